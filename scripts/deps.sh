@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages a make target needs are present: installs the
+# missing ones when run as root, otherwise prints the one command to run.
+set -euo pipefail
+
+group=${1:-test}
+case "$group" in
+  build) packages=(cmake make g++) ;;
+  test) packages=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client cups-bsd) ;;
+  fuzz) packages=(cmake make clang libclang-rt-14-dev) ;;
+  bench) packages=(cmake make g++ pkg-config libncurses-dev) ;;
+  *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Missing packages; install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where a display's bytes go: a file descriptor, or memory in tests.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(std::string_view bytes) = 0;
+};
+
+// Writes everything, retrying after signals and partial writes; gives up quietly when
+// the other end is gone.
+class FdSink : public ByteSink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    void write(std::string_view bytes) override;
+
+private:
+    int fd_;
+    bool broken_ = false;
+};
+
+class StringSink : public ByteSink {
+public:
+    void write(std::string_view bytes) override {
+        data += bytes;
+        ++writes;
+    }
+    std::string data;
+    int writes = 0;
+};

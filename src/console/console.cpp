@@ -1,0 +1,67 @@
+#include "console/console.h"
+
+#include "console/text_clean.h"
+
+Console::Console(Display& display, Keyboard& keyboard, Clock clock)
+    : display_(display), keyboard_(keyboard), clock_(std::move(clock)), screen_(&display) {}
+
+void Console::console_setup() {
+    screen_.reset();
+}
+
+void Console::put_text(std::string_view text) {
+    for (char c : text) screen_.put_char(static_cast<unsigned char>(c));
+}
+
+std::string Console::ask_text(std::string_view prompt, PromptMode mode) {
+    put_text(prompt);
+    if (mode == PromptMode::Question) put_text("? ");
+    return std::string(trim_blanks(read_reply()));
+}
+
+NumberReply Console::ask_number(std::string_view prompt, PromptMode mode) {
+    return parse_number(ask_text(prompt, mode));
+}
+
+std::string Console::read_reply() {
+    display_.show(screen_);
+    const auto show_echo = [this] { display_.show_echo(screen_); };
+    std::string line;
+    for (;;) {
+        const Key key = keyboard_.next_key(show_echo);
+        switch (key.kind) {
+            case KeyKind::Char:
+                if (line.size() < MAX_REPLY) {
+                    line += static_cast<char>(key.ch);
+                    screen_.put_char(key.ch);
+                }
+                break;
+            case KeyKind::Erase:
+                if (!line.empty()) {
+                    line.pop_back();
+                    screen_.erase_back();
+                }
+                break;
+            case KeyKind::CtrlD:
+                if (line.empty()) throw InputEnded{};
+                break;
+            case KeyKind::End:
+                // A last line without its line end still counts; the next prompt ends.
+                if (line.empty()) throw InputEnded{};
+                [[fallthrough]];
+            case KeyKind::Enter:
+                screen_.new_line();
+                display_.after_input(screen_, keyboard_.echoes_itself());
+                return line;
+        }
+    }
+}
+
+std::string Console::stamp_text() const {
+    const std::time_t now = clock_();
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Code page 437 is the console's character set; terminals and printers speak UTF-8.
+namespace cp437 {
+
+// The Unicode character that a code page 437 byte shows as.
+char32_t to_unicode(unsigned char byte);
+
+// The code page 437 byte for a Unicode character typed by the user, or '?' when there
+// is none. Never returns a byte in the control positions 0x00-0x1F or 0x7F.
+unsigned char from_typed(char32_t ch);
+
+// Code page 437 text as UTF-8.
+std::string to_utf8(std::string_view text);
+
+// UTF-8 text (a literal in the source, for example) as code page 437.
+std::string from_utf8(std::string_view text);
+
+// Appends the UTF-8 form of one Unicode character.
+void append_utf8(std::string& out, char32_t ch);
+
+}  // namespace cp437

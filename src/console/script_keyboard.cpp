@@ -1,0 +1,9 @@
+#include "console/script_keyboard.h"
+
+ScriptKeyboard::ScriptKeyboard(std::string_view bytes) {
+    for (char c : bytes) decoder_.feed(static_cast<unsigned char>(c));
+}
+
+Key ScriptKeyboard::next_key(const std::function<void()>&) {
+    return decoder_.has_key() ? decoder_.take_key() : Key{KeyKind::End};
+}

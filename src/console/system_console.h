@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "console/byte_sink.h"
+#include "console/console.h"
+#include "console/display.h"
+#include "console/keyboard.h"
+
+// The console on this process's standard input and output: drawn on the terminal when
+// standard output is one (and TERM is set and not "dumb"), else written as plain lines.
+class SystemConsole {
+public:
+    SystemConsole();
+    ~SystemConsole();
+    SystemConsole(const SystemConsole&) = delete;
+    SystemConsole& operator=(const SystemConsole&) = delete;
+
+    Console& console() { return *console_; }
+
+private:
+    std::unique_ptr<ByteSink> sink_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<Console> console_;
+};
