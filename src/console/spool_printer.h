@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/printer.h"
+
+// The line printer as the system's print spooler: the printed page is handed to `lp`
+// (or `lpr`) when the run is over; when no spooler takes it, it is saved to a file.
+class SpoolPrinter : public Printer {
+public:
+    SpoolPrinter();
+
+    // Sends what was printed, if anything. Returns the line to tell the user on stderr
+    // (where the copy was saved, or why even saving failed); empty when the spooler
+    // accepted the job or nothing was printed.
+    std::string finish();
+
+protected:
+    void write_bytes(std::string_view utf8) override { job_ += utf8; }
+
+private:
+    std::string job_;
+};
