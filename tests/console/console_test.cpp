@@ -1,0 +1,93 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/plain_display.h"
+#include "console/script_keyboard.h"
+
+namespace {
+
+// A console fed from bytes in memory whose plain transcript is kept.
+struct Fixture {
+    explicit Fixture(const std::string& input) : keyboard(input), console(display, keyboard) {}
+
+    std::string row(int r) const {
+        const std::string text = console.screen().row_text(r);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    StringSink sink;
+    PlainDisplay display{sink};
+    ScriptKeyboard keyboard;
+    Console console;
+};
+
+TEST(ConsoleNumbers, SpaceOrMinusThenDigitsThenSpace) {
+    Fixture f("");
+    f.console.put_number(-3);
+    f.console.put_number(0);
+    f.console.put_number_line(100);
+    f.console.put_text("x");
+    EXPECT_EQ(f.row(1), "-3  0  100");
+    EXPECT_EQ(f.row(2), "x");
+}
+
+TEST(ConsoleAsk, QuestionModeAddsQuestionMarkAndEchoesTheReply) {
+    Fixture f("  Ann Lee  \n");
+    EXPECT_EQ(f.console.ask_text("Hello, what is your name", PromptMode::Question), "Ann Lee");
+    EXPECT_EQ(f.row(1), "Hello, what is your name?   Ann Lee");
+    EXPECT_EQ(f.console.screen().row(), 2);
+    EXPECT_EQ(f.console.screen().col(), 1);
+}
+
+TEST(ConsoleAsk, PlainModeWritesThePromptAlone) {
+    Fixture f("7\n");
+    f.console.put_text("1. Text.");
+    EXPECT_EQ(f.console.ask_number(" ", PromptMode::Plain), NumberReply{7});
+    EXPECT_EQ(f.row(1), "1. Text. 7");
+}
+
+TEST(ConsoleAsk, BackspaceErasesTheLastCharacterOnScreenAndInTheReply) {
+    Fixture f("12\x7F" "0\n");
+    EXPECT_EQ(f.console.ask_number("", PromptMode::Question), NumberReply{10});
+    EXPECT_EQ(f.row(1), "? 10");
+}
+
+TEST(ConsoleAsk, ALongReplyWrapsAtColumn80AndIsCutAt255Characters) {
+    Fixture f(std::string(300, 'a') + "\nnext\n");
+    const std::string reply = f.console.ask_text("", PromptMode::Plain);
+    EXPECT_EQ(reply, std::string(MAX_REPLY, 'a'));
+    EXPECT_EQ(f.row(4), std::string(MAX_REPLY - 240, 'a'));
+    EXPECT_EQ(f.console.ask_text("", PromptMode::Plain), "next");
+}
+
+TEST(ConsoleAsk, EndOfInputAtAPromptThrowsButALastLineWithoutLineEndCounts) {
+    Fixture f("last");
+    EXPECT_EQ(f.console.ask_text("", PromptMode::Plain), "last");
+    EXPECT_THROW(f.console.ask_text("", PromptMode::Plain), InputEnded);
+    EXPECT_THROW(f.console.ask_number("", PromptMode::Plain), InputEnded);
+}
+
+TEST(ConsoleAsk, ControlsAndEscapesNeverReachTheScreen) {
+    Fixture f("\x1B]2;evil\x07\x1B[2J\xC2\x9B" "1mBob\x01\n");
+    EXPECT_EQ(f.console.ask_text("", PromptMode::Plain), "Bob");
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            const unsigned char ch = f.console.screen().cell(r, c).ch;
+            EXPECT_TRUE(ch >= 0x20 && ch != 0x7F) << r << "," << c;
+        }
+    }
+}
+
+TEST(ConsoleStamp, TheDateOfTheClock) {
+    StringSink sink;
+    PlainDisplay display{sink};
+    ScriptKeyboard keyboard("");
+    // Noon UTC, so the date is the same in every time zone within twelve hours.
+    Console console(display, keyboard, [] { return std::time_t{1798372800}; });
+    EXPECT_EQ(console.stamp_text(), "2026-12-27");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "console/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^'.
+std::string decode(const std::string& bytes, bool raw_terminal = false) {
+    InputDecoder decoder(raw_terminal);
+    for (char c : bytes) decoder.feed(static_cast<unsigned char>(c));
+    std::string keys;
+    while (decoder.has_key()) {
+        const Key key = decoder.take_key();
+        switch (key.kind) {
+            case KeyKind::Char: keys += static_cast<char>(key.ch); break;
+            case KeyKind::Erase: keys += '<'; break;
+            case KeyKind::Enter: keys += '|'; break;
+            case KeyKind::CtrlD: keys += '^'; break;
+            case KeyKind::End: keys += '$'; break;
+        }
+    }
+    return keys;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::string keys;
+};
+
+TEST(InputDecoder, MapsCharactersToCodePage437AndDropsControls) {
+    const Case cases[] = {
+        {"ascii", "Ann 7", "Ann 7"},
+        {"line ends", "a\nb\r\nc\rd\n", "a|b|c|d|"},
+        {"two CRs are two lines", "\r\r", "||"},
+        {"e acute to 0x82", "Ren\xC3\xA9", "Ren\x82"},
+        {"box character to 0xC9", "\xE2\x95\x94", "\xC9"},
+        {"no code page character", "\xE2\x82\xAC\xF0\x9F\x98\x80", "??"},
+        {"smiley glyph is not a control", "\xE2\x98\xBA", "?"},
+        {"C0 controls and tab", std::string("a\x01\x07\tb\0c", 7), "abc"},
+        {"backspace and delete erase", "ab\x08\x7F", "ab<<"},
+        {"ctrl-d from a pipe is dropped", "a\x04", "a"},
+        {"arrow keys", "\x1B[A\x1B[1;5Cx\x1BOPy", "xy"},
+        {"OSC title with BEL", "\x1B]2;title\x07ok", "ok"},
+        {"OSC title with ST", "\x1B]0;t\x1B\\ok", "ok"},
+        {"clear screen", "\x1B[2Jz", "z"},
+        {"UTF-8 C1 controls", "a\xC2\x85\xC2\x9B" "31mb", "ab"},
+        {"raw C1 bytes", "a\x9B\x9D" "b", "ab"},
+        {"invalid UTF-8", "\xC3(\xFF\xC0\xAF", "?(??" "?"},
+        {"overlong and surrogate", "\xE0\x80\xAF\xED\xA0\x80", "??"},
+        {"truncated sequence", "\xE2\x95", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(InputDecoder, CtrlDIsAKeyOnlyOnARawTerminal) {
+    EXPECT_EQ(decode("\x04", true), "^");
+    EXPECT_EQ(decode("\x04", false), "");
+}
+
+TEST(InputDecoder, CancelledEscapeLetsTheNextKeyThrough) {
+    InputDecoder decoder;
+    decoder.feed(0x1B);
+    decoder.cancel_escape();
+    decoder.feed('q');
+    ASSERT_TRUE(decoder.has_key());
+    EXPECT_EQ(decoder.take_key().ch, 'q');
+}
+
+}  // namespace
