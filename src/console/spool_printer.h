@@ -1,24 +1,44 @@
 #pragma once
 
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/printer.h"
 
+// The job title that the spooler shows for the printed page.
+inline constexpr std::string_view JOB_TITLE = "TALIVORNEXA results";
+
+struct SpoolSettings {
+    // How long the spooler command may take before it is ended.
+    std::chrono::milliseconds timeout{30000};
+    // Where lp and lpr are looked for; none: this process's PATH.
+    std::optional<std::string> search_path;
+    // Where a copy no spooler took is saved; empty: the current directory.
+    std::string directory;
+    // The time in the saved copy's name.
+    std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+};
+
 // The line printer as the system's print spooler: the printed page is handed to `lp`
 // (or `lpr`) when the run is over; when no spooler takes it, it is saved to a file.
 class SpoolPrinter : public Printer {
-public:
-    SpoolPrinter();
+  public:
+    SpoolPrinter() = default;
+    explicit SpoolPrinter(SpoolSettings settings) : settings_(std::move(settings)) {}
 
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
     // (where the copy was saved, or why even saving failed); empty when the spooler
     // accepted the job or nothing was printed.
     std::string finish();
 
-protected:
+  protected:
     void write_bytes(std::string_view utf8) override { job_ += utf8; }
 
-private:
+  private:
+    SpoolSettings settings_;
     std::string job_;
 };

@@ -1,0 +1,62 @@
+#include "console/spool_fallback_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// Names tried before giving up on a directory full of reports from the same second.
+constexpr int MAX_CHOICES = 1000;
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string report_file_name(std::time_t when, int choice) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("talivornexa-report-") + stamp;
+    if (choice > 1) name += "-" + std::to_string(choice);
+    return name + ".txt";
+}
+
+SavedCopy save_report(std::string_view bytes, const std::string& directory, std::time_t when) {
+    SavedCopy copy;
+    const std::string prefix = directory.empty() ? "" : directory + "/";
+    int fd = -1;
+    for (int choice = 1; choice <= MAX_CHOICES && fd < 0; ++choice) {
+        copy.path = prefix + report_file_name(when, choice);
+        do {
+            fd = ::open(copy.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        S_IRUSR | S_IWUSR);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        copy.error = errno;
+        return copy;
+    }
+    // The umask may have taken more away; the owner must be able to read it back.
+    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write_all(fd, bytes);
+    const int write_error = errno;
+    if (::close(fd) != 0 || !written) {
+        copy.error = written ? errno : write_error;
+        ::unlink(copy.path.c_str());
+        return copy;
+    }
+    copy.saved = true;
+    return copy;
+}

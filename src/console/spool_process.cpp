@@ -1,0 +1,253 @@
+#include "console/spool_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a child that left its pipes to someone else is looked at.
+constexpr std::chrono::milliseconds TICK{20};
+
+class Fd {
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+
+    int get() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// A descriptor that lands on 0, 1 or 2 (when the program was started with one of them
+// closed) would be clobbered by the child's own redirections, so each end is kept above.
+int above_stdio(int fd) {
+    if (fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
+bool make_pipe(Fd& read_end, Fd& write_end) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    read_end.reset(above_stdio(fds[0]));
+    write_end.reset(above_stdio(fds[1]));
+    return read_end.open() && write_end.open();
+}
+
+void set_nonblocking(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Writing to a command that has already gone must fail with EPIPE rather than end us.
+class SigpipeIgnored {
+  public:
+    SigpipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &saved_);
+    }
+    SigpipeIgnored(const SigpipeIgnored&) = delete;
+    SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+    ~SigpipeIgnored() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+
+  private:
+    struct sigaction saved_ {};
+};
+
+struct Spawn {
+    Spawn() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+    }
+    Spawn(const Spawn&) = delete;
+    Spawn& operator=(const Spawn&) = delete;
+    ~Spawn() {
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+};
+
+// Starts the command with the three pipe ends as its standard streams and nothing else
+// open; it gets default signal handling and an empty signal mask whatever ours are.
+int spawn(const ProcessRun& run, int in, int out, int err, pid_t& pid) {
+    Spawn s;
+    posix_spawn_file_actions_adddup2(&s.actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&s.actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&s.actions, err, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&s.actions, STDERR_FILENO + 1);
+
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setsigmask(&s.attr, &none);
+    posix_spawnattr_setsigdefault(&s.attr, &all);
+    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const std::string& a : run.args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return posix_spawn(&pid, run.path.c_str(), &s.actions, &s.attr, argv.data(), environ);
+}
+
+// Reads what is there now; closes the descriptor at end of file or on an error.
+void read_available(Fd& fd, std::string& kept) {
+    std::array<char, 4096> buffer;
+    while (fd.open()) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n > 0) {
+            const auto room = KEPT_OUTPUT - kept.size();
+            kept.append(buffer.data(), std::min(static_cast<std::size_t>(n), room));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            return;
+        } else {
+            fd.reset();
+        }
+    }
+}
+
+// Writes what the pipe takes now; closes it when all is written or the reader is gone.
+void write_available(Fd& fd, std::string_view& rest) {
+    while (fd.open() && !rest.empty()) {
+        const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+        if (n >= 0) {
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN) {
+            return;
+        } else {
+            rest = {};
+        }
+    }
+    fd.reset();
+}
+
+bool reap(pid_t pid, int& status, int flags) {
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, flags);
+        if (r == pid) return true;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            status = -1;  // not ours to wait for any more: an unknown end
+            return true;
+        }
+        return false;
+    }
+}
+
+void sleep_for(std::chrono::milliseconds d) {
+    ::poll(nullptr, 0, static_cast<int>(d.count()));
+}
+
+// SIGTERM first, SIGKILL when it is still there after the grace time; always reaped.
+int stop(pid_t pid, std::chrono::milliseconds grace) {
+    int status = 0;
+    ::kill(pid, SIGTERM);
+    const auto give_up = Clock::now() + grace;
+    while (Clock::now() < give_up) {
+        if (reap(pid, status, WNOHANG)) return status;
+        sleep_for(TICK);
+    }
+    ::kill(pid, SIGKILL);
+    reap(pid, status, 0);
+    return status;
+}
+
+std::chrono::milliseconds until(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return std::clamp(left, std::chrono::milliseconds{0}, TICK);
+}
+
+void record_end(ProcessResult& result, int status) {
+    if (status != -1 && WIFSIGNALED(status)) {
+        result.end = ProcessResult::End::Signalled;
+        result.status = WTERMSIG(status);
+    } else {
+        result.end = ProcessResult::End::Exited;
+        result.status = status == -1 ? -1 : WEXITSTATUS(status);
+    }
+}
+
+}  // namespace
+
+ProcessResult run_process(const ProcessRun& run) {
+    ProcessResult result;
+    Fd in_read, in_write, out_read, out_write, err_read, err_write;
+    if (!make_pipe(in_read, in_write) || !make_pipe(out_read, out_write) ||
+        !make_pipe(err_read, err_write)) {
+        result.error = errno;
+        return result;
+    }
+
+    const SigpipeIgnored sigpipe_ignored;
+    pid_t pid = 0;
+    if (const int error = spawn(run, in_read.get(), out_write.get(), err_write.get(), pid)) {
+        result.error = error;
+        return result;
+    }
+    in_read.reset();
+    out_write.reset();
+    err_write.reset();
+    for (const Fd* fd : {&in_write, &out_read, &err_read})
+        set_nonblocking(fd->get());
+
+    const auto deadline = Clock::now() + run.timeout;
+    std::string_view rest = run.input;
+    int status = 0;
+    for (;;) {
+        if (reap(pid, status, WNOHANG)) {
+            record_end(result, status);
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            stop(pid, run.grace);
+            result.end = ProcessResult::End::TimedOut;
+            break;
+        }
+        std::array<pollfd, 3> fds{{{in_write.get(), POLLOUT, 0},
+                                   {out_read.get(), POLLIN, 0},
+                                   {err_read.get(), POLLIN, 0}}};
+        // A closed end has -1 and is skipped by poll.
+        if (::poll(fds.data(), fds.size(), static_cast<int>(until(deadline).count())) < 0) continue;
+        if (fds[0].revents != 0) write_available(in_write, rest);
+        if (fds[1].revents != 0) read_available(out_read, result.out);
+        if (fds[2].revents != 0) read_available(err_read, result.err);
+    }
+    // Whatever it wrote before it ended; descendants still holding the pipes are not
+    // waited for.
+    read_available(out_read, result.out);
+    read_available(err_read, result.err);
+    return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One run of a command without a shell: input fed to its standard input, its standard
+// output and error kept, a time limit after which it is ended.
+struct ProcessRun {
+    std::string path;               // the executable
+    std::vector<std::string> args;  // argv, the first being the command's name
+    std::string_view input;
+    std::chrono::milliseconds timeout{30000};
+    // Between the polite SIGTERM and SIGKILL once the time is up.
+    std::chrono::milliseconds grace{1000};
+};
+
+struct ProcessResult {
+    enum class End { Exited, Signalled, TimedOut, NotStarted };
+    End end = End::NotStarted;
+    int status = 0;  // the exit status, or the signal that ended it
+    int error = 0;   // errno when it could not be started
+    std::string out;
+    std::string err;
+};
+
+// Only the first this many bytes of each output stream are kept; the rest is read and
+// dropped so that the command never blocks on a full pipe.
+constexpr std::size_t KEPT_OUTPUT = 64 * 1024;
+
+ProcessResult run_process(const ProcessRun& run);
