@@ -15,7 +15,9 @@ struct StatementEntry {
 // The built-in statements, read in order through one reading position.
 class StatementTable {
 public:
-    // The entry at the reading position; the position moves to the next entry.
+    // The entry at the reading position; the position moves to the next entry. Past
+    // the last entry it returns the last entry again and the position stays at
+    // STATEMENT_COUNT + 1.
     StatementEntry read_next();
     // Back to entry 1.
     void rewind() { position_ = 1; }
@@ -26,5 +28,6 @@ private:
     int position_ = 1;
 };
 
-// Entry `number` (1 to STATEMENT_COUNT) of the table, without moving any position.
+// Entry `number` (1 to STATEMENT_COUNT) of the table, without moving any position; a
+// number outside gives the nearer end.
 const StatementEntry& statement_entry(int number);
