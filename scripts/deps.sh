@@ -6,7 +6,8 @@ set -euo pipefail
 group=${1:-test}
 case "$group" in
   build) packages=(cmake make g++) ;;
-  test) packages=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client cups-bsd) ;;
+  test) packages=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client cups-bsd
+    mandoc groff-base man-db dpkg-dev file) ;;
   fuzz) packages=(cmake make clang libclang-rt-14-dev) ;;
   bench) packages=(cmake make g++ pkg-config libncurses-dev) ;;
   *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
