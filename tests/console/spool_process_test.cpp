@@ -1,0 +1,149 @@
+#include "console/spool_process.h"
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using End = ProcessResult::End;
+
+ProcessResult run_shell(const std::string& script, std::string_view input = {},
+                        std::chrono::milliseconds timeout = 10s,
+                        std::chrono::milliseconds grace = 1s) {
+    return run_process({"/bin/sh", {"sh", "-c", script}, input, timeout, grace});
+}
+
+// True when no child of ours is left, not even one waiting to be reaped.
+bool no_children_left() {
+    return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
+std::string big_input() {
+    std::string text;
+    for (int i = 0; text.size() < 3 * KEPT_OUTPUT; ++i)
+        text += std::to_string(i) + '\n';
+    return text;
+}
+
+TEST(SpoolProcess, FeedsInputAndKeepsTheTwoOutputsApart) {
+    const ProcessResult r = run_shell("cat; echo oops >&2; exit 4", "abc\n");
+    EXPECT_EQ(r.end, End::Exited);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, "abc\n");
+    EXPECT_EQ(r.err, "oops\n");
+}
+
+TEST(SpoolProcess, MuchInputAndOutputAtOnceDoNotDeadlockAndOutputIsCapped) {
+    const std::string input = big_input();
+    const ProcessResult r = run_process({"/bin/cat", {"cat"}, input, 10s});
+    EXPECT_EQ(r.end, End::Exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, input.substr(0, KEPT_OUTPUT));
+}
+
+TEST(SpoolProcess, ACommandThatStopsReadingEarlyDoesNotEndUs) {
+    struct sigaction before {};
+    ::sigaction(SIGPIPE, nullptr, &before);
+
+    const ProcessResult r = run_shell("exec 0<&-; sleep 0.2; exit 3", big_input());
+    EXPECT_EQ(r.end, End::Exited);
+    EXPECT_EQ(r.status, 3);
+
+    struct sigaction after {};
+    ::sigaction(SIGPIPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(SpoolProcess, TheCommandGetsOnlyItsThreeStandardStreams) {
+    const int stray = ::open("/dev/null", O_RDONLY);  // inheritable on purpose
+    ASSERT_GE(stray, 0);
+    const ProcessResult r = run_process({"/bin/ls", {"ls", "/proc/self/fd"}, {}, 10s});
+    ::close(stray);
+    EXPECT_EQ(r.end, End::Exited);
+    EXPECT_EQ(r.out, "0\n1\n2\n3\n");  // 3 is ls's own listing of the folder
+}
+
+TEST(SpoolProcess, TheCommandGetsDefaultSignalHandlingWhateverOursIs) {
+    for (const int sig : {SIGTERM, SIGPIPE, SIGINT}) {
+        SCOPED_TRACE(sig);
+        struct sigaction ignore {
+        }, saved{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(sig, &ignore, &saved);
+        sigset_t block, old;
+        sigemptyset(&block);
+        sigaddset(&block, sig);
+        ::sigprocmask(SIG_BLOCK, &block, &old);
+
+        const ProcessResult r = run_shell("kill -" + std::to_string(sig) + " $$; exit 0");
+
+        ::sigprocmask(SIG_SETMASK, &old, nullptr);
+        ::sigaction(sig, &saved, nullptr);
+        EXPECT_EQ(r.end, End::Signalled);
+        EXPECT_EQ(r.status, sig);
+    }
+}
+
+TEST(SpoolProcess, ACommandPastItsTimeIsEndedAndReaped) {
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"ends on SIGTERM", "exec sleep 30"},
+        {"ignores SIGTERM", "trap '' TERM; while :; do sleep 0.05; done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessResult r = run_shell(c.script, {}, 200ms, 200ms);
+        EXPECT_EQ(r.end, End::TimedOut);
+        EXPECT_TRUE(no_children_left());
+    }
+}
+
+TEST(SpoolProcess, OutputPipesLeftToADescendantDoNotKeepUsWaiting) {
+    // The background sleep keeps the pipes open long after the shell has exited.
+    const ProcessResult r = run_shell("echo done; sleep 3 & exit 0", {}, 1500ms);
+    EXPECT_EQ(r.end, End::Exited);
+    EXPECT_EQ(r.out, "done\n");
+    EXPECT_TRUE(no_children_left());
+}
+
+TEST(SpoolProcess, AMissingProgramIsNotStarted) {
+    const ProcessResult r = run_process({"/nonexistent/lp", {"lp"}, "x", 10s});
+    EXPECT_EQ(r.end, End::NotStarted);
+    EXPECT_EQ(r.error, ENOENT);
+}
+
+extern "C" void count_alarm(int) {}
+
+TEST(SpoolProcess, SignalsArrivingMeanwhileLoseNothing) {
+    struct sigaction alarm {
+    }, saved{};
+    alarm.sa_handler = count_alarm;  // no SA_RESTART: every wait is cut short
+    sigemptyset(&alarm.sa_mask);
+    ::sigaction(SIGALRM, &alarm, &saved);
+    const itimerval every_ms{{0, 1000}, {0, 1000}};
+    ::setitimer(ITIMER_REAL, &every_ms, nullptr);
+
+    const std::string input = big_input();
+    const ProcessResult r = run_shell("sleep 0.2; cat", input);
+
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &saved, nullptr);
+    EXPECT_EQ(r.end, End::Exited);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, input.substr(0, KEPT_OUTPUT));
+}
+
+}  // namespace
