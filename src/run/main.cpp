@@ -1,14 +1,90 @@
+#include <csignal>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
+#include "console/keyboard.h"
+#include "console/spool_printer.h"
 #include "console/system_console.h"
+#include "run/questionnaire.h"
 
-int main() {
+namespace {
+
+constexpr int EXIT_INPUT_ENDED = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_SIGINT = 130;
+
+constexpr std::string_view USAGE =
+    "Usage: talivornexa [--help | --version]\n"
+    "\n"
+    "A personal values questionnaire: 100 statements, each rated on a scale, scored\n"
+    "into ten value categories, with an optional printed copy of the results.\n"
+    "\n"
+    "Rate each statement 10 (Definitely True), 7, 5, 3 or 0 (Definitely False) and\n"
+    "press Enter; Enter alone counts as 0. Type 99 to change an earlier answer.\n"
+    "\n"
+    "To script a run, put the name on the first line, then one reply per line, then\n"
+    "the answer to the hard copy question (Y or N):\n"
+    "    talivornexa < answers.txt > transcript.txt\n";
+
+void say_error(const std::string& line) {
+    std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
+}
+
+// Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
+// the run and the caller must die of it once the console is gone.
+int run(int& signal) {
     SystemConsole system;
+    SpoolPrinter printer;
     Console& console = system.console();
-    console.console_setup();
-    console.clear_screen();
-    const std::string name = console.ask_text("Hello, what is your name", PromptMode::Question);
-    console.put_line("Hello " + name);
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+        console.finish();
+        say_error("the input ended before the questionnaire was finished");
+        return EXIT_INPUT_ENDED;
+    } catch (const Interrupted& interrupted) {
+        console.finish();
+        signal = interrupted.signal;
+        return EXIT_SIGINT;
+    }
     console.finish();
+    const std::string note = printer.finish();
+    if (!note.empty()) say_error(note);
     return 0;
+}
+
+// Dies of the signal the way an unhandled one would have ended the program.
+void raise_default(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 1) {
+        int signal = 0;
+        const int status = run(signal);
+        if (signal != 0 && signal != SIGINT) raise_default(signal);
+        return status;
+    }
+    const std::string_view first = argv[1];
+    const bool known = first == "--help" || first == "--version";
+    if (argc == 2 && first == "--help") {
+        std::fputs(USAGE.data(), stdout);
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        std::puts("talivornexa " TALIVORNEXA_VERSION);
+        return 0;
+    }
+    say_error(std::string(known ? "unexpected argument '" : "unrecognized argument '") +
+              argv[known ? 2 : 1] + "'");
+    std::fputs("Try 'talivornexa --help'.\n", stderr);
+    return EXIT_USAGE;
 }

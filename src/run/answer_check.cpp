@@ -1,0 +1,33 @@
+#include "run/answer_check.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<std::int16_t, 5> SCALE{0, 3, 5, 7, 10};
+
+bool on_scale(const NumberReply& reply) {
+    return reply && std::find(SCALE.begin(), SCALE.end(), *reply) != SCALE.end();
+}
+
+}  // namespace
+
+void show_legend(Console& console) {
+    console.put_line("");
+    console.put_line("Definitely True= 10");
+    console.put_line("Mostly True= 7");
+    console.put_line("Undecided= 5");
+    console.put_line("Mostly False= 3");
+    console.put_line("Definitely False= 0");
+    console.put_line("");
+    console.put_line("Repeat Previous Question= 99");
+}
+
+void check_reply(RunState& state, Console& console) {
+    state.accepted = true;
+    if (on_scale(state.reply)) return;
+    if (state.reply == REVISIT_CODE && !state.revisiting) return;
+    state.accepted = false;
+    show_legend(console);
+}

@@ -1,0 +1,69 @@
+#include "run/statement_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expected_rows.h"
+#include "run_fixture.h"
+
+namespace {
+
+// Statements 1 to `statements` asked with the scripted replies: the rows they must show
+// and the answers they must store.
+struct LoopCase {
+    std::string what;
+    int statements;
+    std::string input;
+    Rows rows;
+    std::vector<std::int16_t> answers;
+};
+
+void expect_run(const LoopCase& c) {
+    SCOPED_TRACE(c.what);
+    RunFixture f(c.input);
+    f.ask_statements(c.statements);
+    EXPECT_EQ(f.transcript(), c.rows);
+    for (int i = 1; i <= c.statements; ++i) {
+        EXPECT_EQ(f.state.answers[i], c.answers[i - 1]) << "answer " << i;
+        EXPECT_EQ(f.state.categories[i], statement_entry(i).category) << "category " << i;
+    }
+    for (int i = c.statements + 1; i <= STATEMENT_COUNT; ++i)
+        EXPECT_EQ(f.state.answers[i], 0);
+    EXPECT_EQ(f.table.position(), c.statements + 1);
+}
+
+TEST(StatementLoop, RepliesOnTheScaleAreStoredAndEmptyIsZero) {
+    expect_run({"scale",
+                6,
+                "10\n7\n5\n3\n0\n\n",
+                concat({asked(1, "10"), asked(2, "7"), asked(3, "5"), asked(4, "3"), asked(5, "0"),
+                        asked(6, "")}),
+                {10, 7, 5, 3, 0, 0}});
+}
+
+TEST(StatementLoop, ARefusedReplyBringsTheLegendAndTheSameStatement) {
+    for (const std::string bad : {"8", "1", "100", "-3", "abc", "7x", "99999", "65546", "-0x"}) {
+        expect_run({"reply " + bad,
+                    2,
+                    bad + "\n" + bad + "\n7\n5\n",
+                    concat({asked(1, bad), LEGEND_ROWS, asked(1, bad), LEGEND_ROWS, asked(1, "7"),
+                            asked(2, "5")}),
+                    {7, 5}});
+    }
+}
+
+TEST(StatementLoop, ATwoRowStatementTakesTheReplyOnItsSecondRow) {
+    RunFixture f("0\n");
+    for (int i = 1; i <= 7; ++i)
+        f.table.read_next();
+    f.state.current = 8;
+    ask_statement(f.state, f.table, f.console);
+    EXPECT_EQ(f.transcript(),
+              (Rows{"", "8. I would rather spend an evening at home with my family than out with",
+                    "   friends. 0"}));
+    EXPECT_EQ(f.state.categories[8], ValueCategory::Family);
+}
+
+}  // namespace
