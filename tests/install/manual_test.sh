@@ -1,0 +1,22 @@
+#!/bin/sh
+# The manual page lints clean and documents exactly the options the program accepts.
+set -eu
+manual=$1 program=$2
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mandoc -Tlint -W warning "$manual" || fail "mandoc reports the messages above"
+warnings=$(groff -t -ww -z -man "$manual" 2>&1) || fail "groff failed: $warnings"
+[ -z "$warnings" ] || fail "groff warns: $warnings"
+
+# The options as the manual lists them: the .B lines between OPTIONS and the next section.
+documented=$(sed -n '/^\.SH OPTIONS/,/^\.SH /s/^\.B \(\\-\\-[a-z-]*\)$/\1/p' "$manual" | sed 's/\\-/-/g')
+[ -n "$documented" ] || fail "no options found in the manual's OPTIONS section"
+for option in $documented; do
+    "$program" "$option" </dev/null >/dev/null || fail "the program refuses the documented option $option"
+done
+
+offered=$("$program" --help </dev/null | grep -o -e '--[a-z][a-z-]*' | sort -u)
+for option in $offered; do
+    echo "$documented" | grep -qx -e "$option" || fail "--help offers $option, the manual does not"
+done
+echo "manual: $(echo $documented) documented and accepted"
