@@ -36,11 +36,11 @@ std::string quoted_message(const ProcessResult& result) {
     std::string_view line = first_line(result.err);
     if (line.empty()) line = first_line(result.out);
     if (line.size() > MAX_QUOTED) {
-        line = line.substr(0, MAX_QUOTED);
-        // Not cut inside a UTF-8 sequence.
-        while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80)
-            line.remove_suffix(1);
-        if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) line.remove_suffix(1);
+        // Cut before the character that would be split.
+        std::size_t cut = MAX_QUOTED;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        line = line.substr(0, cut);
     }
     std::string quoted;
     for (char c : line) {

@@ -29,6 +29,13 @@ void print_sample(Printer& printer) {
     printer.put_line("\f");
 }
 
+std::string repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 std::string sample_bytes() {
     MemoryPrinter memory;
     print_sample(memory);
@@ -172,6 +179,12 @@ TEST_F(SpoolPrinterTest, AReportNoSpoolerTookIsSavedWithTheReason) {
         {"message on stdout after a blank line, control bytes made safe",
          "printf '\\n  lp: \\033[31mred \\n'; exit 2", nullptr,
          "lp exited with status 2 (\"lp: ?[31mred\")"},
+        {"a long message cut between whole characters",
+         "printf '\\303\\274%.0s' $(seq 150) >&2; exit 1", nullptr,
+         "lp exited with status 1 (\"" + repeat("\u00fc", 100) + "\")"},
+        {"the same when a character straddles the cut",
+         "printf 'x'; printf '\\303\\274%.0s' $(seq 150); exit 1", nullptr,
+         "lp exited with status 1 (\"x" + repeat("\u00fc", 99) + "\")"},
         {"silent failure", "exit 3", nullptr, "lp exited with status 3"},
         {"killed", "kill -9 $$", nullptr, "lp was ended by signal 9"},
         {"never ends", "exec sleep 30", nullptr, "lp did not finish within 300 ms and was stopped"},
