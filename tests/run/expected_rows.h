@@ -28,13 +28,17 @@ inline Rows rows_of(std::string_view line) {
 }
 
 // A prompt and its reply: the rows before the cursor's row are trimmed, the prompt's
-// own row keeps its blanks up to the cursor, as the prompt was shown before the reply.
+// own row keeps its blanks up to the cursor, as the prompt was shown before the reply;
+// a reply that passes column 80 goes on on the next row.
 inline Rows prompt_rows(std::string_view prompt, std::string_view reply) {
     Rows rows;
     for (; prompt.size() >= 80; prompt.remove_prefix(80)) {
         rows.push_back(trimmed(std::string(prompt.substr(0, 80))));
     }
-    rows.push_back(std::string(prompt) + std::string(reply));
+    std::string last = std::string(prompt) + std::string(reply);
+    for (; last.size() > 80; last.erase(0, 80))
+        rows.push_back(last.substr(0, 80));
+    rows.push_back(last);
     return rows;
 }
 
