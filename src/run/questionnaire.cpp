@@ -32,6 +32,12 @@ void greet(const RunState& state, Console& console) {
 
 void run_questionnaire(Console& console, Printer& printer) {
     RunState state;
+    CategoryScores scores;
+    run_questionnaire(console, printer, state, scores);
+}
+
+void run_questionnaire(Console& console, Printer& printer, RunState& state,
+                       CategoryScores& scores) {
     StatementTable table;
     show_title(console);
     console.set_colors(RUN_FOREGROUND, RUN_BACKGROUND);
@@ -39,7 +45,7 @@ void run_questionnaire(Console& console, Printer& printer) {
     state.name = console.ask_text("Hello, what is your name", PromptMode::Question);
     greet(state, console);
     ask_all_statements(state, table, console);
-    const CategoryScores scores = compute_scores(state.answers, state.categories);
+    scores = compute_scores(state.answers, state.categories);
     show_results(state, scores, console, printer);
     show_closing(console);
 }
