@@ -1,15 +1,49 @@
 #include "console/system_console.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <unistd.h>
 
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
+#include "console/terminal_display.h"
+#include "console/terminal_keyboard.h"
+#include "console/terminal_session.h"
+
+namespace {
+
+bool set_and_not(const char* name, std::string_view unless) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && value != unless;
+}
+
+bool drawn_on_terminal() {
+    return isatty(STDOUT_FILENO) && set_and_not("TERM", "dumb");
+}
+
+bool colour_wanted() {
+    return !set_and_not("NO_COLOR", "");
+}
+
+}  // namespace
 
 SystemConsole::SystemConsole() {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
-    display_ = std::make_unique<PlainDisplay>(*sink_);
-    const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed);
+    if (drawn_on_terminal()) {
+        auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
+        if (session->raw()) {
+            keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd());
+        } else {
+            // Replies come as lines from a pipe or a file; the console shows them.
+            keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false);
+        }
+        display_ = std::make_unique<TerminalDisplay>(*sink_, std::move(session), colour_wanted());
+    } else {
+        display_ = std::make_unique<PlainDisplay>(*sink_);
+        const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed);
+    }
     console_ = std::make_unique<Console>(*display_, *keyboard_);
 }
 

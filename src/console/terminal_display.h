@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "console/byte_sink.h"
+#include "console/display.h"
+#include "console/terminal_control.h"
+#include "console/terminal_renderer.h"
+
+// The screen drawn on a real terminal. Each update goes out as one write; signals are
+// answered where the program waits: Ctrl-C and the like end the run (Interrupted),
+// Ctrl-Z gives the terminal back until the program is continued, a resize redraws.
+class TerminalDisplay : public Display {
+  public:
+    TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control, bool color);
+    ~TerminalDisplay() override;
+    TerminalDisplay(const TerminalDisplay&) = delete;
+    TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+    void show(const Screen& screen) override;
+    void pause(const Screen& screen, std::chrono::milliseconds duration) override;
+    void finish(const Screen& screen) override;
+
+  private:
+    void answer_signals();
+    void draw(const Screen& screen);
+    void resize();
+
+    ByteSink& sink_;
+    std::unique_ptr<TerminalControl> control_;
+    TerminalRenderer renderer_;
+    bool finished_ = false;
+};

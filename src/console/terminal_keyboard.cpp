@@ -1,0 +1,47 @@
+#include "console/terminal_keyboard.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+Key TerminalKeyboard::next_key(const std::function<void()>& before_wait) {
+    while (!decoder_.has_key()) {
+        if (ended_) return {KeyKind::End};
+        if (before_wait) before_wait();
+        std::array<pollfd, 2> fds = {pollfd{fd_, POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}};
+        const int timeout = escape_pending_ ? static_cast<int>(ESCAPE_WAIT.count()) : -1;
+        const int ready = ::poll(fds.data(), wake_fd_ >= 0 ? 2 : 1, timeout);
+        if (ready == 0) {
+            // Nothing followed the Esc: it was the key itself.
+            decoder_.cancel_escape();
+            escape_pending_ = false;
+            continue;
+        }
+        if (ready < 0) {
+            if (errno != EINTR && errno != EAGAIN) ended_ = true;
+            continue;
+        }
+        if (fds[1].revents != 0) {
+            char buffer[64];
+            while (::read(wake_fd_, buffer, sizeof buffer) > 0) {
+            }
+        }
+        if (fds[0].revents != 0) read_keys();
+    }
+    return decoder_.take_key();
+}
+
+void TerminalKeyboard::read_keys() {
+    const ssize_t n = ::read(fd_, chunk_.data(), chunk_.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+        ended_ = true;
+        return;
+    }
+    const auto end = chunk_.begin() + n;
+    for (auto byte = chunk_.begin(); byte != end; ++byte)
+        decoder_.feed(*byte);
+    escape_pending_ = std::find(chunk_.begin(), end, 0x1B) != end;
+}

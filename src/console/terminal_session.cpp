@@ -1,0 +1,81 @@
+#include "console/terminal_session.h"
+
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "console/terminal_signals.h"
+
+TerminalSession::TerminalSession(int keyboard_fd, int out_fd)
+    : keyboard_fd_(keyboard_fd), out_fd_(out_fd) {
+    termios current{};
+    if (isatty(keyboard_fd_) && tcgetattr(keyboard_fd_, &current) == 0) saved_ = current;
+    terminal_signals::install();
+    terminal_signals::arm_restore(out_fd_, keyboard_fd_, saved_ ? &*saved_ : nullptr);
+    enter_raw();
+}
+
+TerminalSession::~TerminalSession() {
+    release();
+}
+
+int TerminalSession::wake_fd() const {
+    return terminal_signals::wake_fd();
+}
+
+TerminalSize TerminalSession::size() {
+    winsize size{};
+    // Some terminals report nothing; the screen's own size is the best guess then.
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return TerminalSize{};
+    }
+    return TerminalSize{size.ws_row, size.ws_col};
+}
+
+TerminalEvents TerminalSession::take_events() {
+    return terminal_signals::take();
+}
+
+void TerminalSession::wait(std::chrono::milliseconds duration) {
+    pollfd wake{terminal_signals::wake_fd(), POLLIN, 0};
+    const int timeout =
+        static_cast<int>(std::max<std::chrono::milliseconds::rep>(duration.count(), 0));
+    if (::poll(&wake, 1, timeout) > 0) terminal_signals::drain();
+}
+
+void TerminalSession::suspend() {
+    leave_raw();
+    terminal_signals::stop_self();
+    enter_raw();
+}
+
+void TerminalSession::set_leave_bytes(std::string_view bytes) {
+    terminal_signals::set_restore_bytes(bytes);
+}
+
+void TerminalSession::release() {
+    if (released_) return;
+    released_ = true;
+    leave_raw();
+    terminal_signals::uninstall();
+}
+
+// Keys come one by one without echo; Ctrl-C and Ctrl-Z still raise their signals.
+void TerminalSession::enter_raw() {
+    if (!saved_) return;
+    termios raw = *saved_;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    while (tcsetattr(keyboard_fd_, TCSANOW, &raw) != 0 && errno == EINTR) {
+    }
+}
+
+void TerminalSession::leave_raw() {
+    if (!saved_) return;
+    while (tcsetattr(keyboard_fd_, TCSADRAIN, &*saved_) != 0 && errno == EINTR) {
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include <termios.h>
+
+#include "console/terminal_control.h"
+
+// The process's terminal while a TerminalDisplay draws on it: the keyboard in raw mode
+// (when it is a terminal), the signals caught, and everything put back on release,
+// also when the process dies on the way.
+class TerminalSession : public TerminalControl {
+  public:
+    // `keyboard_fd` is put in raw mode if it is a terminal; `out_fd` is drawn on.
+    TerminalSession(int keyboard_fd, int out_fd);
+    ~TerminalSession() override;
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // Whether the keyboard is read key by key: Enter and Backspace are then the
+    // program's to handle, and Ctrl-D ends the input.
+    bool raw() const { return saved_.has_value(); }
+    // Readable when a signal arrived: poll it along with the keyboard.
+    int wake_fd() const;
+
+    TerminalSize size() override;
+    TerminalEvents take_events() override;
+    void wait(std::chrono::milliseconds duration) override;
+    void suspend() override;
+    void set_leave_bytes(std::string_view bytes) override;
+    void release() override;
+
+  private:
+    void enter_raw();
+    void leave_raw();
+
+    int keyboard_fd_;
+    int out_fd_;
+    std::optional<termios> saved_;
+    bool released_ = false;
+};

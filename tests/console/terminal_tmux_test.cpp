@@ -1,0 +1,203 @@
+// The built program on a real terminal (tmux): what a person sees, and the terminal
+// handed back in working order however the program ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/tmux_session.h"
+
+namespace {
+
+constexpr int ANSI_BLUE = 4;
+constexpr int ANSI_CYAN = 6;
+const std::string NAME_PROMPT = "Hello, what is your name? ";
+const std::string PROMPT = "shell>";
+const std::string REPORT = "echo \"exit=$?\"; stty -a";
+
+struct ProgramInShell {
+    // The program started from an interactive shell, which afterwards shows its exit
+    // status and the terminal's settings.
+    explicit ProgramInShell(TmuxSession::Options options = {})
+        : pane("env PS1='" + PROMPT + " ' bash --norc --noprofile -i", std::move(options)) {
+        pane.type(std::string(TALIVORNEXA_BINARY) + "; " + REPORT);
+        pane.press("Enter");
+    }
+
+    // Once more, for a program brought back with fg.
+    void report() const {
+        pane.type(REPORT);
+        pane.press("Enter");
+    }
+
+    bool back_at_shell() const {
+        return pane.wait_until([](const std::string& text) {
+            const std::size_t end = text.find_last_not_of('\n');
+            return end != std::string::npos && text.rfind(PROMPT, end) == end + 1 - PROMPT.size();
+        });
+    }
+
+    bool at_name_prompt() const {
+        return pane.wait_for(NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    }
+    std::string row(int number) const {
+        const std::string text = pane.text();
+        std::size_t start = 0;
+        for (int r = 1; r < number && start != std::string::npos; ++r) {
+            start = text.find('\n', start);
+            if (start != std::string::npos) ++start;
+        }
+        if (start == std::string::npos) return "";
+        return text.substr(start, text.find('\n', start) - start);
+    }
+
+    TmuxSession pane;
+};
+
+// After the program the shell reports its status, and the terminal is back in line
+// mode with echo.
+void expect_handed_back(const ProgramInShell& run, const std::string& status) {
+    ASSERT_TRUE(run.pane.wait_for("exit=" + status + "\n")) << run.pane.text();
+    ASSERT_TRUE(run.pane.wait_for("min = ")) << run.pane.text();
+    const std::string text = run.pane.text();
+    EXPECT_NE(text.find(" icanon"), std::string::npos) << text;
+    EXPECT_EQ(text.find("-icanon"), std::string::npos) << text;
+    EXPECT_NE(text.find(" echo "), std::string::npos) << text;
+    EXPECT_EQ(text.find("-echo "), std::string::npos) << text;
+    const auto cells = run.pane.cells();
+    for (const auto& row : cells) {
+        if (row.size() < 5 || row[0].ch != U'e' || row[4].ch != U'=') continue;
+        EXPECT_EQ(row[0].fg, TmuxSession::DEFAULT_COLOR) << "colours reset after the program";
+        EXPECT_EQ(row[0].bg, TmuxSession::DEFAULT_COLOR);
+    }
+}
+
+TEST(TerminalInTmux, NamePromptIsCyanOnBlueWithTheCursorAfterIt) {
+    ProgramInShell run;
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    const auto cells = run.pane.cells();
+    ASSERT_FALSE(cells.empty());
+    ASSERT_GE(cells[0].size(), NAME_PROMPT.size() - 1);
+    for (std::size_t c = 0; c + 1 < NAME_PROMPT.size(); ++c) {
+        EXPECT_EQ(cells[0][c].fg, ANSI_CYAN) << "column " << c + 1;
+        EXPECT_EQ(cells[0][c].bg, ANSI_BLUE) << "column " << c + 1;
+    }
+    EXPECT_EQ(run.pane.cursor(), std::make_pair(1, static_cast<int>(NAME_PROMPT.size()) + 1));
+    run.pane.press("C-c");
+}
+
+TEST(TerminalInTmux, NoColorDrawsTheSameScreenInTheTerminalsColours) {
+    TmuxSession::Options options;
+    options.env = {{"NO_COLOR", "1"}};
+    ProgramInShell run(options);
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    const auto cells = run.pane.cells();
+    ASSERT_FALSE(cells.empty());
+    for (const TmuxSession::Cell& cell : cells[0]) {
+        EXPECT_EQ(cell.fg, TmuxSession::DEFAULT_COLOR);
+        EXPECT_EQ(cell.bg, TmuxSession::DEFAULT_COLOR);
+    }
+    run.pane.press("C-c");
+}
+
+TEST(TerminalInTmux, ALongReplyWrapsAtColumn80OnAWiderTerminal) {
+    TmuxSession::Options options;
+    options.cols = 120;
+    options.rows = 40;
+    ProgramInShell run(options);
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    const std::string first(80 - NAME_PROMPT.size(), 'a');
+    const std::string rest(30, 'b');
+    run.pane.type(first + rest);
+    ASSERT_TRUE(run.pane.wait_for(rest)) << run.pane.text();
+    EXPECT_EQ(run.row(1), NAME_PROMPT + first);
+    EXPECT_EQ(run.row(2), rest);
+    EXPECT_EQ(run.pane.cursor(), std::make_pair(2, static_cast<int>(rest.size()) + 1));
+    run.pane.press("BSpace");
+    run.pane.press("BSpace");
+    ASSERT_TRUE(run.pane.wait_until([&](const std::string&) {
+        return run.row(2) == rest.substr(2);
+    })) << run.pane.text();
+    run.pane.press("C-c");
+}
+
+TEST(TerminalInTmux, CtrlCEndsWithStatus130AndTheTerminalHandedBack) {
+    TmuxSession::Options options;
+    options.rows = 40;  // room below the screen for what the shell prints
+    ProgramInShell run(options);
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    run.pane.type("Ann");
+    run.pane.press("C-c");
+    expect_handed_back(run, "130");
+    EXPECT_NE(run.pane.text().find(NAME_PROMPT + "Ann"), std::string::npos)
+        << "the last screen stays";
+}
+
+TEST(TerminalInTmux, CtrlDOnAnEmptyLineEndsTheInput) {
+    ProgramInShell run;
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    run.pane.press("C-d");
+    expect_handed_back(run, "1");
+}
+
+TEST(TerminalInTmux, ACompleteRunEndsNormallyWithTheTerminalHandedBack) {
+    ProgramInShell run;
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    run.pane.type("Ann");
+    run.pane.press("Enter");
+    for (int statement = 1; statement <= 100; ++statement) {
+        run.pane.type("5");
+        run.pane.press("Enter");
+    }
+    ASSERT_TRUE(run.pane.wait_for("(Y/N)?")) << run.pane.text();
+    run.pane.type("n");
+    run.pane.press("Enter");
+    expect_handed_back(run, "0");
+    EXPECT_NE(run.pane.text().find("Thank you for using TALIVORNEXA!!!!"), std::string::npos);
+}
+
+TEST(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgRedrawsTheScreen) {
+    ProgramInShell run;
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    run.pane.type("An");
+    ASSERT_TRUE(run.pane.wait_for(NAME_PROMPT + "An")) << run.pane.text();
+    run.pane.press("C-z");
+    ASSERT_TRUE(run.pane.wait_for("Stopped")) << run.pane.text();
+    run.pane.type("stty -a | grep -o -- '-*icanon'");
+    run.pane.press("Enter");
+    ASSERT_TRUE(run.pane.wait_for("\nicanon")) << run.pane.text();
+    run.pane.type("clear; fg");
+    run.pane.press("Enter");
+    ASSERT_TRUE(run.pane.wait_until([&](const std::string&) {
+        return run.row(1) == NAME_PROMPT + "An";
+    })) << run.pane.text();
+    const auto cells = run.pane.cells();
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells[0][0].bg, ANSI_BLUE);
+    run.pane.type("n");
+    run.pane.press("Enter");
+    EXPECT_TRUE(run.pane.wait_for("Hello Ann, nice to see you.")) << run.pane.text();
+    run.pane.press("C-c");
+    ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
+    run.report();
+    expect_handed_back(run, "130");
+}
+
+TEST(TerminalInTmux, ASmallTerminalShowsANoticeAndGrowingRedrawsAll) {
+    ProgramInShell run;
+    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    run.pane.resize(60, 20);
+    ASSERT_TRUE(run.pane.wait_for("Window too small")) << run.pane.text();
+    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    run.pane.resize(80, 25);
+    ASSERT_TRUE(run.pane.wait_until([](const std::string& text) {
+        return text.find("Window too small") == std::string::npos;
+    })) << run.pane.text();
+    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    EXPECT_EQ(run.pane.cursor(), std::make_pair(1, static_cast<int>(NAME_PROMPT.size()) + 1));
+    run.pane.press("C-c");
+    expect_handed_back(run, "130");
+}
+
+}  // namespace

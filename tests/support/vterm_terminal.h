@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+// A terminal emulator in memory (libvterm): feed it the bytes a program sends, then
+// look at its cells and cursor as a user of that terminal would see them.
+class VtermTerminal {
+  public:
+    static constexpr int DEFAULT_COLOR = -1;
+
+    struct Cell {
+        char32_t ch = ' ';       // an empty cell reads as a space
+        int fg = DEFAULT_COLOR;  // ANSI colour index 0-15
+        int bg = DEFAULT_COLOR;
+        bool reverse = false;
+    };
+
+    VtermTerminal(int rows, int cols);
+    ~VtermTerminal();
+    VtermTerminal(const VtermTerminal&) = delete;
+    VtermTerminal& operator=(const VtermTerminal&) = delete;
+
+    void feed(std::string_view bytes);
+
+    // Rows and columns count from 1.
+    Cell cell(int row, int col) const;
+    int cursor_row() const;
+    int cursor_col() const;
+    // Rows pushed off the top into the scrollback.
+    int scrolled_off() const { return scrolled_off_; }
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+
+  private:
+    int rows_;
+    int cols_;
+    int scrolled_off_ = 0;
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
