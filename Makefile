@@ -1,8 +1,11 @@
 # Front door for newcomers: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test sanitize install clean
+.PHONY: all build run test sanitize fuzz bench install clean
 
 all: build
 
@@ -24,6 +27,18 @@ sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# A whole run on fuzzed input under ASan and UBSan, for FUZZ_SECONDS; what it finds is
+# saved as $(FUZZ_BUILD)/crash-* and the like.
+fuzz:
+	@scripts/deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTALIVORNEXA_FUZZ=ON -DTALIVORNEXA_TESTS=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target talivornexa_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/talivornexa_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+		-dict=fuzz/talivornexa.dict -artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1 \
+		$(FUZZ_BUILD)/corpus fuzz/corpus
 
 install: build
 	cmake --install build --prefix $(PREFIX)
