@@ -10,6 +10,7 @@ case "$group" in
     mandoc groff-base man-db dpkg-dev file) ;;
   fuzz) packages=(cmake make clang libclang-rt-14-dev) ;;
   bench) packages=(cmake make g++ pkg-config libncurses-dev) ;;
+  docs) packages=(g++ pkg-config libvterm-dev tmux ansilove) ;;
   *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
 esac
 
