@@ -24,9 +24,9 @@ Key TerminalKeyboard::next_key(const std::function<void()>& before_wait) {
             continue;
         }
         if (fds[1].revents != 0) {
+            // Only a doorbell: what rang it is for before_wait to find out.
             char buffer[64];
-            while (::read(wake_fd_, buffer, sizeof buffer) > 0) {
-            }
+            [[maybe_unused]] const ssize_t n = ::read(wake_fd_, buffer, sizeof buffer);
         }
         if (fds[0].revents != 0) read_keys();
     }

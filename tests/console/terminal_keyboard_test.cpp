@@ -1,0 +1,129 @@
+#include "console/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct Pipe {
+    Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
+    ~Pipe() {
+        close_writer();
+        close(fds[0]);
+    }
+    void write(std::string_view bytes) const {
+        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void close_writer() {
+        if (fds[1] >= 0) close(fds[1]);
+        fds[1] = -1;
+    }
+    int fds[2] = {-1, -1};
+};
+
+// The keyboard reading a pipe that stands for the terminal; `at_wait` says what arrives
+// each time it is about to wait (by count of waits so far).
+struct Fixture {
+    Keyboard& keyboard() { return keys; }
+    std::vector<Key> read(int count) {
+        std::vector<Key> got;
+        for (int i = 0; i < count; ++i)
+            got.push_back(keys.next_key([this] { on_wait(); }));
+        return got;
+    }
+    void on_wait() {
+        ++waits;
+        if (at_wait) at_wait(waits);
+    }
+
+    Pipe input;
+    Pipe wake;
+    TerminalKeyboard keys{input.fds[0], wake.fds[0]};
+    std::function<void(int)> at_wait;
+    int waits = 0;
+};
+
+std::string describe(const std::vector<Key>& keys) {
+    std::string s;
+    for (const Key& key : keys) {
+        switch (key.kind) {
+            case KeyKind::Char:
+                s += static_cast<char>(key.ch);
+                break;
+            case KeyKind::Erase:
+                s += "<erase>";
+                break;
+            case KeyKind::Enter:
+                s += "<enter>";
+                break;
+            case KeyKind::CtrlD:
+                s += "<ctrl-d>";
+                break;
+            case KeyKind::End:
+                s += "<end>";
+                break;
+        }
+    }
+    return s;
+}
+
+TEST(TerminalKeyboard, RawBytesBecomeKeys) {
+    struct Case {
+        std::string bytes;
+        int keys;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Ann\r", 4, "Ann<enter>"},
+        {"ab\x7f\x08"
+         "c\r",
+         5, "ab<erase><erase>c"},
+        {"\x04", 1, "<ctrl-d>"},
+        {"\x1b[A\x1b[Dx\r", 2, "x<enter>"},        // arrow keys
+        {"\x1b[200~7\x1b[201~\r", 2, "7<enter>"},  // bracketed paste markers
+        {"\x03\x1a"
+         "5\r",
+         2, "5<enter>"},  // Ctrl-C and Ctrl-Z bytes are no keys
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.input.write(c.bytes);
+        EXPECT_EQ(describe(f.read(c.keys)), c.expected) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(TerminalKeyboard, ALoneEscDoesNotSwallowTheNextKey) {
+    Fixture f;
+    f.input.write("\x1b");
+    // Nothing more comes until the keyboard has given up waiting for a sequence.
+    f.at_wait = [&](int waits) {
+        if (waits == 3) f.input.write("7\r");
+    };
+    EXPECT_EQ(describe(f.read(2)), "7<enter>");
+    EXPECT_EQ(f.waits, 3) << "one wait for the Esc, one timed out, one for the key";
+}
+
+TEST(TerminalKeyboard, ASignalLetsTheDisplayLookBeforeTheWaitGoesOn) {
+    Fixture f;
+    f.at_wait = [&](int waits) {
+        if (waits == 1) f.wake.write("x");
+        if (waits == 2) f.input.write("k");
+    };
+    EXPECT_EQ(describe(f.read(1)), "k");
+    EXPECT_EQ(f.waits, 2);
+}
+
+TEST(TerminalKeyboard, TheEndOfInputIsAnEndKeyEveryTime) {
+    Fixture f;
+    f.input.write("y");
+    f.input.close_writer();
+    EXPECT_EQ(describe(f.read(3)), "y<end><end>");
+}
+
+}  // namespace
