@@ -1,0 +1,201 @@
+#include "console/terminal_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// A pseudo-terminal: the session works on its user end, the test reads what reached
+// the other end.
+struct Pty {
+    Pty() {
+        EXPECT_EQ(openpty(&master, &user, nullptr, nullptr, nullptr), 0);
+        tcgetattr(user, &original);
+    }
+    ~Pty() {
+        close(master);
+        close(user);
+    }
+    termios now() const {
+        termios t{};
+        tcgetattr(user, &t);
+        return t;
+    }
+    std::string received() const {
+        std::string bytes;
+        char buffer[256];
+        pollfd p{master, POLLIN, 0};
+        while (poll(&p, 1, 0) > 0) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        return bytes;
+    }
+    bool line_mode_with_echo() const {
+        const termios t = now();
+        return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && t.c_iflag == original.c_iflag &&
+               t.c_lflag == original.c_lflag;
+    }
+
+    int master = -1;
+    int user = -1;
+    termios original{};
+};
+
+bool handler_is_default(int signal) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return current.sa_handler == SIG_DFL;
+}
+
+TEST(TerminalSession, KeysComeOneByOneWithoutEchoAndReleaseGivesTheTerminalBack) {
+    Pty pty;
+    {
+        TerminalSession session(pty.user, pty.user);
+        EXPECT_TRUE(session.raw());
+        const termios raw = pty.now();
+        EXPECT_FALSE(raw.c_lflag & ICANON);
+        EXPECT_FALSE(raw.c_lflag & ECHO);
+        EXPECT_TRUE(raw.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still raise their signals";
+        EXPECT_EQ(raw.c_cc[VMIN], 1);
+        session.release();
+        EXPECT_TRUE(pty.line_mode_with_echo());
+        EXPECT_TRUE(handler_is_default(SIGINT));
+        EXPECT_TRUE(handler_is_default(SIGTSTP));
+    }
+    EXPECT_TRUE(pty.line_mode_with_echo());
+}
+
+TEST(TerminalSession, AKeyboardThatIsNoTerminalIsLeftAlone) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Pty pty;
+    TerminalSession session(fds[0], pty.user);
+    EXPECT_FALSE(session.raw());
+    session.release();
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(TerminalSession, SizeIsTheTerminalsOrTheScreensWhenItReportsNone) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    winsize size{};
+    size.ws_row = 30;
+    size.ws_col = 100;
+    ioctl(pty.user, TIOCSWINSZ, &size);
+    EXPECT_EQ(session.size(), (TerminalSize{30, 100}));
+    size.ws_row = size.ws_col = 0;
+    ioctl(pty.user, TIOCSWINSZ, &size);
+    EXPECT_EQ(session.size(), (TerminalSize{25, 80}));
+}
+
+TEST(TerminalSession, SignalsBecomeEventsAndRingTheWakeUpPipe) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    EXPECT_FALSE(session.take_events().any());
+    std::raise(SIGWINCH);
+    pollfd wake{session.wake_fd(), POLLIN, 0};
+    EXPECT_EQ(poll(&wake, 1, 0), 1);
+    EXPECT_TRUE(session.take_events().resized);
+    EXPECT_FALSE(session.take_events().resized) << "taken once";
+    std::raise(SIGTERM);
+    EXPECT_EQ(session.take_events().ending_signal, SIGTERM);
+    EXPECT_EQ(session.take_events().ending_signal, SIGTERM) << "an ending stays noted";
+    session.release();
+}
+
+TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        kill(getpid(), SIGWINCH);
+    });
+    session.wait(std::chrono::hours(1));  // a hang here is the failure
+    later.join();
+    EXPECT_TRUE(session.take_events().resized);
+    session.release();
+}
+
+// However the process dies with the session open, the terminal gets its leave bytes
+// and its line mode back.
+class DyingSession : public testing::Test {
+  protected:
+    void start() {
+        session = new TerminalSession(pty.user, pty.user);  // never deleted: the process dies
+        session->set_leave_bytes("<left>");
+    }
+    void expect_handed_back() const {
+        EXPECT_TRUE(pty.line_mode_with_echo());
+        EXPECT_NE(pty.received().find("<left>"), std::string::npos);
+    }
+
+    Pty pty;
+    TerminalSession* session = nullptr;
+};
+
+// An exception that nothing catches ends in std::terminate.
+void throw_out() noexcept(false) {
+    throw std::runtime_error("unexpected");
+}
+void escape() noexcept {
+    throw_out();
+}
+
+TEST_F(DyingSession, OnAnUncaughtException) {
+    EXPECT_DEATH(
+        {
+            start();
+            escape();
+        },
+        "unexpected");
+    expect_handed_back();
+}
+
+TEST_F(DyingSession, OnExit) {
+    EXPECT_EXIT(
+        {
+            start();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+    expect_handed_back();
+}
+
+TEST_F(DyingSession, OnAFatalSignal) {
+    EXPECT_EXIT(
+        {
+            start();
+            std::raise(SIGSEGV);
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+    expect_handed_back();
+}
+
+TEST_F(DyingSession, OnASecondCtrlCWhileTheFirstIsUnanswered) {
+    EXPECT_EXIT(
+        {
+            start();
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
+    expect_handed_back();
+}
+
+}  // namespace
