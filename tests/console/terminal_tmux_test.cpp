@@ -2,6 +2,8 @@
 // handed back in working order however the program ends.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -48,6 +50,15 @@ struct ProgramInShell {
         }
         if (start == std::string::npos) return "";
         return text.substr(start, text.find('\n', start) - start);
+    }
+
+    // The program, started by the shell.
+    int program_pid() const {
+        const std::string shell = std::to_string(pane.pane_pid());
+        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        int pid = 0;
+        children >> pid;
+        return pid;
     }
 
     TmuxSession pane;
@@ -132,6 +143,17 @@ TEST(TerminalInTmux, CtrlCEndsWithStatus130AndTheTerminalHandedBack) {
     expect_handed_back(run, "130");
     EXPECT_NE(run.pane.text().find(NAME_PROMPT + "Ann"), std::string::npos)
         << "the last screen stays";
+}
+
+TEST(TerminalInTmux, SigtermAndSighupEndItWithTheTerminalHandedBack) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        ProgramInShell run;
+        ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+        const int pid = run.program_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, signal), 0);
+        expect_handed_back(run, std::to_string(128 + signal));
+    }
 }
 
 TEST(TerminalInTmux, CtrlDOnAnEmptyLineEndsTheInput) {

@@ -206,6 +206,10 @@ std::optional<int> TmuxSession::exit_status() const {
     return std::nullopt;
 }
 
+int TmuxSession::pane_pid() const {
+    return std::stoi(tmux({"display-message", "-p", "-t", std::string(SESSION), "#{pane_pid}"}));
+}
+
 std::vector<std::vector<TmuxSession::Cell>> TmuxSession::parse_cells(std::string_view captured) {
     std::vector<std::vector<Cell>> rows(1);
     Cell pen;

@@ -60,6 +60,8 @@ class TmuxSession {
 
     // The command's exit status once it has ended; a death by signal gives 128 + signal.
     std::optional<int> exit_status() const;
+    // The process id of the pane's command (the shell, when one was started).
+    int pane_pid() const;
     const std::string& socket() const { return socket_; }
 
     // Cells from capture-pane -e output; the colours carry from one row to the next.
