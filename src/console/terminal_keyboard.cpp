@@ -8,8 +8,9 @@
 
 Key TerminalKeyboard::next_key(const std::function<void()>& before_wait) {
     while (!decoder_.has_key()) {
-        if (ended_) return {KeyKind::End};
+        // First, so that a hangup that also ended the input is answered as a signal.
         if (before_wait) before_wait();
+        if (ended_) return {KeyKind::End};
         std::array<pollfd, 2> fds = {pollfd{fd_, POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}};
         const int timeout = escape_pending_ ? static_cast<int>(ESCAPE_WAIT.count()) : -1;
         const int ready = ::poll(fds.data(), wake_fd_ >= 0 ? 2 : 1, timeout);

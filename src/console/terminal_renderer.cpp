@@ -253,6 +253,12 @@ void TerminalRenderer::move_to(int row, int col) {
         if (row > row_) vertical = csi(row - row_, 'B');
         if (row < row_) vertical = csi(row_ - row, 'A');
         keep_shorter(best, vertical + horizontal_move(row, col_, col));
+        // A line end goes down a row without scrolling anywhere above the bottom margin,
+        // whether or not the terminal turns it into a carriage return as well.
+        const int bottom_margin = region_set_ ? SCREEN_ROWS : size_.rows;
+        if (row == row_ + 1 && row_ < bottom_margin) {
+            keep_shorter(best, "\r\n" + horizontal_move(row, 1, col));
+        }
     }
     out_ += best;
     row_ = row;

@@ -35,7 +35,10 @@ TerminalSize TerminalSession::size() {
 }
 
 TerminalEvents TerminalSession::take_events() {
-    return terminal_signals::take();
+    const TerminalEvents events = terminal_signals::take();
+    // Whoever stopped the process may have set the terminal their own way meanwhile.
+    if (events.resumed) enter_raw();
+    return events;
 }
 
 void TerminalSession::wait(std::chrono::milliseconds duration) {

@@ -112,6 +112,10 @@ TEST(TerminalSession, SignalsBecomeEventsAndRingTheWakeUpPipe) {
     EXPECT_EQ(poll(&wake, 1, 0), 1);
     EXPECT_TRUE(session.take_events().resized);
     EXPECT_FALSE(session.take_events().resized) << "taken once";
+    tcsetattr(pty.user, TCSANOW, &pty.original);  // the shell's settings, while stopped
+    std::raise(SIGCONT);
+    EXPECT_TRUE(session.take_events().resumed);
+    EXPECT_FALSE(pty.now().c_lflag & ICANON) << "raw again once continued";
     std::raise(SIGTERM);
     EXPECT_EQ(session.take_events().ending_signal, SIGTERM);
     EXPECT_EQ(session.take_events().ending_signal, SIGTERM) << "an ending stays noted";
