@@ -2,6 +2,7 @@
 // as the keyboard input. Aborts when something that must hold for any input does not.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "console/plain_display.h"
 #include "console/printer.h"
 #include "console/script_keyboard.h"
+#include "console/terminal_renderer.h"
 #include "console/text_output.h"
 #include "content/scoring.h"
 #include "content/statement_table.h"
@@ -37,13 +39,56 @@ bool is_control(unsigned char ch) {
     return ch < 0x20 || ch == 0x7F;
 }
 
+// Splits UTF-8 text into code points; aborts on a malformed sequence.
+std::vector<char32_t> code_points(std::string_view text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        require(lead < 0x80 || lead >= 0xC2, "valid UTF-8 lead byte");
+        require(i + extra < text.size(), "complete UTF-8 sequence");
+        char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            require((next & 0xC0) == 0x80, "valid UTF-8 continuation byte");
+            point = (point << 6) | (next & 0x3F);
+        }
+        points.push_back(point);
+        i += extra + 1;
+    }
+    return points;
+}
+
+// What a terminal gets can only make it draw: UTF-8 with no C1 control, no C0 control
+// but line end, return and backspace, and every escape a complete CSI sequence.
+void check_terminal_bytes(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0x1B) {
+            require(i + 1 < bytes.size() && bytes[i + 1] == '[', "every escape is a CSI");
+            std::size_t j = i + 2;
+            while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x3F)
+                ++j;
+            require(j < bytes.size() && bytes[j] >= 0x40 && bytes[j] <= 0x7E,
+                    "every CSI is complete");
+            i = j;
+        } else if (b < 0x20 || b == 0x7F) {
+            require(b == '\n' || b == '\r' || b == '\b', "no other control byte");
+        }
+    }
+    for (char32_t point : code_points(bytes)) {
+        require(point < 0x80 || point >= 0xA0, "no C1 control to the terminal");
+    }
+}
+
 // Checks the screen each time the console hands it over, then shows it as plain lines
 // as the program does on a pipe; nothing takes time. Every cell the user could see is
 // looked at once: a row as a scroll takes it off the top, the whole screen before a
 // clear and at the end, and the echo rows as a reply is typed.
 class CheckingDisplay : public Display {
   public:
-    explicit CheckingDisplay(ByteSink& sink) : plain_(sink) {}
+    CheckingDisplay(ByteSink& sink, TerminalSize terminal)
+        : plain_(sink), renderer_(terminal, terminal.cols != SCREEN_COLS) {}
 
     void show(const Screen& screen) override {
         check_cursor(screen);
@@ -72,11 +117,14 @@ class CheckingDisplay : public Display {
         check_cursor(screen);
         check_rows(screen, 1, SCREEN_ROWS);
         plain_.before_clear(screen);
+        draw(screen);
     }
     void finish(const Screen& screen) override {
         check_cursor(screen);
         check_rows(screen, 1, SCREEN_ROWS);
         plain_.finish(screen);
+        draw(screen);
+        check_terminal_bytes(renderer_.leave());
     }
 
     int prompts = 0;
@@ -94,7 +142,12 @@ class CheckingDisplay : public Display {
         }
     }
 
+    // Each screen the run leaves, drawn on a terminal over the one before (drawing at
+    // every prompt would slow the fuzzer tenfold).
+    void draw(const Screen& screen) { check_terminal_bytes(renderer_.draw(screen)); }
+
     PlainDisplay plain_;
+    TerminalRenderer renderer_;
 };
 
 // Hands out the script's keys one at a time, as a terminal delivers them, so that each
@@ -110,26 +163,6 @@ class KeyByKeyboard : public Keyboard {
   private:
     ScriptKeyboard script_;
 };
-
-// Splits UTF-8 text into code points; aborts on a malformed sequence.
-std::vector<char32_t> code_points(std::string_view text) {
-    std::vector<char32_t> points;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-        require(lead < 0x80 || lead >= 0xC2, "valid UTF-8 lead byte");
-        require(i + extra < text.size(), "complete UTF-8 sequence");
-        char32_t point = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            require((next & 0xC0) == 0x80, "valid UTF-8 continuation byte");
-            point = (point << 6) | (next & 0x3F);
-        }
-        points.push_back(point);
-        i += extra + 1;
-    }
-    return points;
-}
 
 // What reaches standard output in plain mode: UTF-8 lines with no control character
 // but the line end, C1 codes included.
@@ -213,7 +246,11 @@ void check_scores(const RunState& state, const CategoryScores& scores) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     StringSink sink;
-    CheckingDisplay display(sink);
+    // The terminal's size goes by the input's length, so that the corpus covers the
+    // screen's own size, a smaller and a larger terminal.
+    constexpr std::array<TerminalSize, 3> terminals{TerminalSize{SCREEN_ROWS, SCREEN_COLS},
+                                                    TerminalSize{20, 60}, TerminalSize{30, 100}};
+    CheckingDisplay display(sink, terminals[size % terminals.size()]);
     KeyByKeyboard keyboard(input);
     Console console(display, keyboard, [] { return std::time_t{0}; });
     MemoryPrinter printer;
