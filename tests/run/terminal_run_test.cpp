@@ -1,0 +1,111 @@
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The title's colours 1 to 7 as the terminal's ANSI indexes: blue, green, cyan, red,
+// magenta, brown (yellow) and white.
+const std::vector<int> TITLE_COLORS{4, 2, 6, 1, 5, 3, 7};
+
+std::string row(const std::string& text, int number) {
+    std::size_t start = 0;
+    for (int r = 1; r < number && start != std::string::npos; ++r) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+struct TemporaryFolder {
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "talivornexa-tmux-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TemporaryFolder() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+    std::string path;
+};
+
+// The colour of the title's first letter, or none while the title is not on the screen.
+std::optional<int> title_color(const TmuxSession& pane) {
+    const auto cells = pane.cells();
+    if (cells.size() < 10 || cells[9].size() < 36 || cells[9][35].ch != U'T') return std::nullopt;
+    return cells[9][35].fg;
+}
+
+// One whole run typed into a real terminal, from the title to the closing screen, in a
+// temporary folder with no printer spooler on PATH.
+TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
+    const TemporaryFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string& dir = folder.path;
+    TmuxSession pane("cd '" + dir + "' && exec env PATH='" + dir + "/none' '" + TALIVORNEXA_BINARY +
+                     "'");
+
+    // The title steps through its colours in order while the box stays put.
+    ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE")) << pane.text();
+    EXPECT_EQ(row(pane.text(), 10),
+              "                    ║              TALIVORNEXA              ║");
+    std::vector<int> seen;
+    const bool named = pane.wait_until([&](const std::string& text) {
+        const std::optional<int> color = title_color(pane);
+        if (color && (seen.empty() || seen.back() != *color)) seen.push_back(*color);
+        return text.starts_with("Hello, what is your name?");
+    });
+    ASSERT_TRUE(named) << pane.text();
+    EXPECT_GE(seen.size(), 3u);
+    std::vector<int>::const_iterator at = TITLE_COLORS.begin();
+    for (int color : seen) {
+        at = std::find(at, TITLE_COLORS.end(), color);
+        ASSERT_NE(at, TITLE_COLORS.end()) << "colour " << color << " out of order";
+    }
+    EXPECT_EQ(seen.back(), 7);
+
+    pane.type("Alex");
+    pane.press("Enter");
+    ASSERT_TRUE(pane.wait_for("1. I have a regular physical checkup")) << pane.text();
+    for (int i = 1; i <= 100; ++i) {
+        pane.type(i % 10 == 0 ? "10" : "5");
+        pane.press("Enter");
+    }
+    ASSERT_TRUE(pane.wait_for("Would you like a hard copy")) << pane.text();
+    const std::string results = pane.text();
+    EXPECT_EQ(row(results, 1), "                             Value test results for: Alex");
+    EXPECT_EQ(row(results, 7), "        Fame|   50");
+    EXPECT_EQ(row(results, 12), "      Family|   50     60 - 100     HIGH");
+    EXPECT_EQ(row(results, 23), "Would you like a hard copy of the results (Y/N)?");
+
+    pane.type("n");
+    pane.press("Enter");
+    ASSERT_TRUE(pane.wait_until([&](const std::string&) { return pane.exit_status().has_value(); }))
+        << pane.text();
+    EXPECT_EQ(pane.exit_status(), 0);
+    const std::string closing = pane.text();
+    // The pane has moved on a row or two for what follows the program; the closing
+    // screen's own rows keep their places relative to each other.
+    int closing_row = 1;
+    while (closing_row < 25 && row(closing, closing_row).empty())
+        ++closing_row;
+    EXPECT_GE(closing_row, 9) << closing;
+    EXPECT_EQ(row(closing, closing_row), "                         Dravenholt");
+    EXPECT_EQ(row(closing, closing_row + 1), "");
+    EXPECT_EQ(row(closing, closing_row + 2),
+              "                        Thank you for using TALIVORNEXA!!!!");
+    EXPECT_EQ(row(closing, closing_row + 3),
+              "          Special thanks to:  Ostergrift ( Technical Consultant )");
+}
+
+}  // namespace
