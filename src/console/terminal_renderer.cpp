@@ -14,6 +14,8 @@ constexpr int ANY_COLOR = -1;
 constexpr std::array<int, 8> ANSI_COLOR = {0, 4, 2, 6, 1, 5, 3, 7};
 // A scroll command costs about this much; below it a repaint of the difference is as cheap.
 constexpr int SCROLL_WORTH = 8;
+// An erase of the rows below costs about this much.
+constexpr int ERASE_WORTH = 12;
 // Rewriting more cells than this to move right never beats a cursor move.
 constexpr int MAX_REWRITE = 6;
 
@@ -64,7 +66,10 @@ bool TerminalRenderer::fits() const {
 std::string TerminalRenderer::draw(const Screen& screen) {
     out_.clear();
     if (fresh_) start_over(screen);
-    if (fits()) scroll(screen);
+    if (fits()) {
+        scroll(screen);
+        erase_below(screen);
+    }
     const View view = view_of(screen);
     for (int r = 1; r <= view.rows; ++r)
         draw_row(screen, view, r);
@@ -178,6 +183,34 @@ int TerminalRenderer::matches_after_scroll(const Screen& screen, int lines,
     return same;
 }
 
+// On a terminal of exactly the screen's size, blank rows at the bottom (a cleared screen)
+// go in one erase; on a larger one that would colour the rows and columns beyond it.
+void TerminalRenderer::erase_below(const Screen& screen) {
+    if (!(size_ == TerminalSize{SCREEN_ROWS, SCREEN_COLS})) return;
+    const View view;
+    const std::uint8_t bg = wanted(screen, view, SCREEN_ROWS, 1).bg;
+    const auto blank = [&](int row) {
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            const Glyph want = wanted(screen, view, row, c);
+            if (want.ch != ' ' || want.bg != bg) return false;
+        }
+        return true;
+    };
+    int top = SCREEN_ROWS + 1;
+    while (top > 1 && blank(top - 1))
+        --top;
+    int stale = 0;
+    for (int r = top; r <= SCREEN_ROWS; ++r) {
+        for (int c = 1; c <= SCREEN_COLS; ++c)
+            stale += !looks_same(shown(r, c), wanted(screen, view, r, c));
+    }
+    if (stale <= ERASE_WORTH) return;
+    move_to(top, 1);
+    set_pen(ANY_COLOR, bg);
+    out_ += "\x1b[J";
+    std::fill(shadow_.begin() + (top - 1) * SCREEN_COLS, shadow_.end(), Glyph{' ', pen_fg_, bg});
+}
+
 void TerminalRenderer::draw_row(const Screen& screen, const View& view, int row) {
     for (int c = 1; c <= view.cols;) {
         const Glyph want = wanted(screen, view, row, c);
@@ -253,11 +286,12 @@ void TerminalRenderer::move_to(int row, int col) {
         if (row > row_) vertical = csi(row - row_, 'B');
         if (row < row_) vertical = csi(row_ - row, 'A');
         keep_shorter(best, vertical + horizontal_move(row, col_, col));
-        // A line end goes down a row without scrolling anywhere above the bottom margin,
-        // whether or not the terminal turns it into a carriage return as well.
+        // A line end goes down a row without scrolling anywhere above the bottom margin.
+        // The terminal usually sends it as CR LF, a byte more than it looks.
         const int bottom_margin = region_set_ ? SCREEN_ROWS : size_.rows;
         if (row == row_ + 1 && row_ < bottom_margin) {
-            keep_shorter(best, "\r\n" + horizontal_move(row, 1, col));
+            const std::string line_end = "\r\n" + horizontal_move(row, 1, col);
+            if (line_end.size() + 1 < best.size()) best = line_end;
         }
     }
     out_ += best;
@@ -273,7 +307,7 @@ std::string TerminalRenderer::horizontal_move(int row, int from, int to) const {
     if (from == 0) return best;
     if (to < from) {
         keep_shorter(best, csi(from - to, 'D'));
-        if (from - to < 3)
+        if (from - to <= 3)
             keep_shorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
         return best;
     }

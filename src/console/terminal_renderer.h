@@ -58,6 +58,7 @@ class TerminalRenderer {
     void scroll(const Screen& screen);
     int matches_after_scroll(const Screen& screen, int lines, std::uint8_t fill) const;
     std::uint8_t scroll_fill(const Screen& screen, int lines) const;
+    void erase_below(const Screen& screen);
     void draw_row(const Screen& screen, const View& view, int row);
     int blank_run(const Screen& screen, const View& view, int row, int col) const;
     bool changes_after(const Screen& screen, const View& view, int row, int col) const;
