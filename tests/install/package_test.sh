@@ -27,16 +27,16 @@ program="$work/root/usr/bin/talivornexa"
 said=$("$program" --version </dev/null) || fail "--version fails"
 [ "$said" = "talivornexa $version" ] || fail "--version says $said"
 
-# Name, 100 replies, no hard copy; an empty PATH so no real printer is reached.
-{
+# Name, 100 replies, no hard copy, through a pipe; an empty PATH so no real printer is reached.
+answers() {
     echo Packager
     i=0
     while [ $i -lt 100 ]; do echo 7; i=$((i + 1)); done
     echo n
-} >"$work/answers"
+}
 mkdir "$work/run" "$work/nobin"
 status=0
-(cd "$work/run" && env -i PATH="$work/nobin" "$program" <"$work/answers" >"$work/transcript" 2>"$work/stderr") ||
+(cd "$work/run" && answers | env -i PATH="$work/nobin" "$program" >"$work/transcript" 2>"$work/stderr") ||
     status=$?
 [ "$status" -eq 0 ] || { cat "$work/stderr"; fail "the scripted run exits with status $status"; }
 grep -q 'Thank you for using TALIVORNEXA!!!!' "$work/transcript" || fail "no closing screen"
