@@ -184,9 +184,9 @@ TEST_F(DyingSession, OnAFatalSignal) {
     EXPECT_EXIT(
         {
             start();
-            std::raise(SIGSEGV);
+            std::raise(SIGILL);
         },
-        testing::KilledBySignal(SIGSEGV), "");
+        testing::KilledBySignal(SIGILL), "");
     expect_handed_back();
 }
 
