@@ -135,9 +135,15 @@ TmuxSession::TmuxSession(const std::string& command, Options options) : socket_(
 
 TmuxSession::~TmuxSession() {
     try {
-        tmux({"kill-server"});
+        kill();
     } catch (...) {
     }
+}
+
+void TmuxSession::kill() {
+    if (killed_) return;
+    killed_ = true;
+    tmux({"kill-server"});
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
@@ -156,6 +162,13 @@ void TmuxSession::press(std::string_view key) const {
 void TmuxSession::resize(int cols, int rows) const {
     tmux({"resize-window", "-t", std::string(SESSION), "-x", std::to_string(cols), "-y",
           std::to_string(rows)});
+}
+
+void TmuxSession::record_output(const std::string& file) const {
+    std::string quoted = "'";
+    for (const char c : file)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    tmux({"pipe-pane", "-o", "-t", std::string(SESSION), "cat >> " + quoted + "'"});
 }
 
 std::string TmuxSession::text() const {

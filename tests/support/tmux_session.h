@@ -33,7 +33,9 @@ class TmuxSession {
     // when it ends, so its exit status and last screen can still be read.
     explicit TmuxSession(const std::string& command, Options options);
     explicit TmuxSession(const std::string& command) : TmuxSession(command, Options{}) {}
+    // Ends the session and its server (the destructor does it too).
     ~TmuxSession();
+    void kill();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -42,6 +44,8 @@ class TmuxSession {
     // Keys by their tmux names: "Enter", "C-c", "C-z", "Escape", "BSpace".
     void press(std::string_view key) const;
     void resize(int cols, int rows) const;
+    // From now on every byte the command writes to the terminal is appended to `file`.
+    void record_output(const std::string& file) const;
 
     // The pane's rows, trailing blanks trimmed, joined with line ends.
     std::string text() const;
@@ -72,4 +76,5 @@ class TmuxSession {
 
     std::string socket_;
     std::vector<std::string> environment_;
+    bool killed_ = false;
 };
