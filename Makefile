@@ -40,6 +40,12 @@ fuzz:
 		-dict=fuzz/talivornexa.dict -artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1 \
 		$(FUZZ_BUILD)/corpus fuzz/corpus
 
+# One table: the bytes a scripted run sends to a terminal, per echoed key, its time and
+# its memory, each against its reference.
+bench:
+	@scripts/deps.sh bench
+	JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
+
 install: build
 	cmake --install build --prefix $(PREFIX)
 

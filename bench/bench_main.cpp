@@ -1,0 +1,148 @@
+// Prints one table: what one scripted run costs on a terminal and as a process, each
+// figure against its reference measured in the same run, and against its goal.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_script.h"
+#include "ncurses_replay.h"
+#include "process_cost.h"
+#include "terminal_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* TERM_NAME = "xterm-256color";
+constexpr int REPEATS = 30;
+constexpr double TRANSCRIPT_GOAL = 1.3;
+constexpr std::size_t ECHO_GOAL = 16;
+constexpr double TIME_GOAL = 2.0;
+constexpr long RSS_GOAL_KIB = 4 * 1024;
+
+std::size_t max_of(const std::vector<std::size_t>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+std::size_t median_of(std::vector<std::size_t> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The bytes of the draws that echoed a typed character.
+std::vector<std::size_t> echo_bytes(const std::vector<bool>& char_echo,
+                                    const std::vector<std::size_t>& frame_bytes) {
+    std::vector<std::size_t> bytes;
+    for (std::size_t i = 0; i < char_echo.size() && i < frame_bytes.size(); ++i) {
+        if (char_echo[i]) bytes.push_back(frame_bytes[i]);
+    }
+    return bytes;
+}
+
+std::string bytes_text(std::size_t n) {
+    return std::to_string(n) + " B";
+}
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string mib(long kib) {
+    return fixed(static_cast<double>(kib) / 1024.0, 2) + " MiB";
+}
+
+void line(const std::string& figure, const std::string& measured, const std::string& reference,
+          const std::string& ratio, const std::string& goal, const std::string& status) {
+    std::printf("%-36s | %-14s | %-30s | %-5s | %-19s | %s\n", figure.c_str(), measured.c_str(),
+                reference.c_str(), ratio.c_str(), goal.c_str(), status.c_str());
+}
+
+// A figure with a goal says whether it met it.
+void row(const std::string& figure, const std::string& measured, const std::string& reference,
+         const std::string& ratio, const std::string& goal, bool met) {
+    line(figure, measured, reference, ratio, goal, goal.empty() ? "" : met ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "talivornexa-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    const fs::path dir = pattern;
+    const std::string script = bench_script();
+    const fs::path input = dir / "script";
+    const fs::path transcript = dir / "transcript";
+    const fs::path copy = dir / "copy";
+    std::ofstream(input, std::ios::binary) << script;
+
+    // The program writes its transcript first, which cat then copies.
+    const std::vector<ProcessRun> runs{
+        {{TALIVORNEXA_BINARY}, input, transcript},
+        {{"/bin/cat", transcript}, "/dev/null", copy},
+        {{TALIVORNEXA_STATIC_RUNTIME}, input, dir / "static-transcript"},
+    };
+    const std::vector<ProcessCost> costs = measure_in_turn(runs, dir, REPEATS);
+    const ProcessCost& program = costs[0];
+    const ProcessCost& cat = costs[1];
+    const ProcessCost& static_runtime = costs[2];
+    const std::size_t transcript_bytes = fs::file_size(transcript);
+    const bool normal = program.status == 0 && cat.status == 0 && static_runtime.status == 0 &&
+                        fs::file_size(copy) == transcript_bytes;
+    if (!normal) {
+        std::fprintf(stderr, "bench: the scripted run did not end normally (status %d)\n",
+                     program.status);
+        fs::remove_all(dir);
+        return 1;
+    }
+
+    const TerminalRun terminal = run_on_terminal(script);
+    const NcursesReplay ncurses = replay_with_ncurses(terminal.frames, TERM_NAME);
+    const std::vector<std::size_t> echoes = echo_bytes(terminal.char_echo, terminal.frame_bytes);
+    const std::vector<std::size_t> ncurses_echoes =
+        echo_bytes(terminal.char_echo, ncurses.frame_bytes);
+    fs::remove_all(dir);
+
+    const auto ratio = [](double a, double b) { return a / b; };
+    const double to_transcript = ratio(terminal.total_bytes, transcript_bytes);
+    const double to_ncurses = ratio(terminal.total_bytes, ncurses.total_bytes);
+    const double to_cat = ratio(program.median_ms, cat.median_ms);
+    const double static_to_cat = ratio(static_runtime.median_ms, cat.median_ms);
+
+    std::printf(
+        "One scripted run: %zu lines (name, 100 answers, bad replies, a revisit, no copy).\n"
+        "Terminal: 80x25 %s, typed key by key, line ends counted as CR LF (%zu draws, %zu "
+        "echoes).\n"
+        "Process: plain mode, median of %d runs each, taking turns, after one warm-up each.\n\n",
+        bench_script_lines().size(), TERM_NAME, terminal.frames.size(), echoes.size(), REPEATS);
+    line("Figure", "Measured", "Reference", "Ratio", "Goal", "Status");
+    std::printf("%s\n", std::string(126, '-').c_str());
+    row("1. Bytes to the terminal, whole run", bytes_text(terminal.total_bytes),
+        "plain transcript " + bytes_text(transcript_bytes), fixed(to_transcript, 2),
+        "<= 1.3 x transcript", to_transcript <= TRANSCRIPT_GOAL);
+    row("", "", "ncurses " + bytes_text(ncurses.total_bytes), fixed(to_ncurses, 2), "< ncurses",
+        terminal.total_bytes < ncurses.total_bytes);
+    row("2. Bytes per typed character, max", bytes_text(max_of(echoes)),
+        "ncurses " + bytes_text(max_of(ncurses_echoes)), "", "<= 16 B",
+        max_of(echoes) <= ECHO_GOAL);
+    row("   median", bytes_text(median_of(echoes)),
+        "ncurses " + bytes_text(median_of(ncurses_echoes)), "", "", true);
+    row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",
+        "cat of transcript " + fixed(cat.median_ms, 2) + " ms", fixed(to_cat, 2), "<= 2 x cat",
+        to_cat <= TIME_GOAL);
+    row("   with libstdc++ linked in", fixed(static_runtime.median_ms, 2) + " ms", "",
+        fixed(static_to_cat, 2), "<= 2 x cat", static_to_cat <= TIME_GOAL);
+    row("4. Peak resident memory", mib(program.peak_rss_kib), "cat " + mib(cat.peak_rss_kib), "",
+        "<= 4 MiB", program.peak_rss_kib <= RSS_GOAL_KIB);
+    row("   with libstdc++ linked in", mib(static_runtime.peak_rss_kib), "", "", "<= 4 MiB",
+        static_runtime.peak_rss_kib <= RSS_GOAL_KIB);
+    return 0;
+}
