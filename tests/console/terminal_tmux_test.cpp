@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/tmux_session.h"
@@ -154,6 +156,29 @@ TEST(TerminalInTmux, SigtermAndSighupEndItWithTheTerminalHandedBack) {
         ASSERT_EQ(kill(pid, signal), 0);
         expect_handed_back(run, std::to_string(128 + signal));
     }
+}
+
+TEST(TerminalInTmux, RepliesFromAPipeAreShownOnTheDrawnScreen) {
+    TmuxSession pane("printf 'Ann\\n7\\n' | " + std::string(TALIVORNEXA_BINARY) + "; " + REPORT);
+    ASSERT_TRUE(pane.wait_for("exit=1\n")) << pane.text();
+    EXPECT_NE(pane.text().find("every year. 7"), std::string::npos) << pane.text();
+    EXPECT_EQ(pane.text().find("-icanon"), std::string::npos);
+}
+
+TEST(TerminalInTmux, ADumbTerminalGetsPlainLinesWithoutEscapes) {
+    const std::string log = testing::TempDir() + "talivornexa-dumb-terminal.log";
+    std::remove(log.c_str());
+    TmuxSession pane("sleep 0.5; TERM=dumb " + std::string(TALIVORNEXA_BINARY));
+    pane.record_output(log);
+    ASSERT_TRUE(pane.wait_for("Hello, what is your name?")) << pane.text();
+    pane.type("Ann");
+    pane.press("Enter");
+    ASSERT_TRUE(pane.wait_for("Hello Ann, nice to see you.")) << pane.text();
+    pane.kill();
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("Hello, what is your name? "), std::string::npos);
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
 }
 
 TEST(TerminalInTmux, CtrlDOnAnEmptyLineEndsTheInput) {

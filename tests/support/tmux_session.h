@@ -15,7 +15,7 @@ class TmuxSession {
     struct Options {
         int cols = 80;
         int rows = 25;
-        // Set for the command, e.g. {"NO_COLOR", "1"}.
+        // Set for the command, e.g. {"NO_COLOR", "1"}; not TERM, which tmux sets itself.
         std::vector<std::pair<std::string, std::string>> env;
         // Removed from the environment the session starts from.
         std::vector<std::string> unset = {"NO_COLOR", "TMUX"};
