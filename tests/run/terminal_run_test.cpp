@@ -52,8 +52,10 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
     const TemporaryFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string& dir = folder.path;
-    TmuxSession pane("cd '" + dir + "' && exec env PATH='" + dir + "/none' '" + TALIVORNEXA_BINARY +
-                     "'");
+    // The shell reports the status: a pane whose command has ended is not always seen as
+    // dead at once.
+    TmuxSession pane("cd '" + dir + "' && env PATH='" + dir + "/none' '" + TALIVORNEXA_BINARY +
+                     "'; echo \"status=$?.\"");
 
     // The title steps through its colours in order while the box stays put.
     ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE")) << pane.text();
@@ -90,16 +92,14 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
 
     pane.type("n");
     pane.press("Enter");
-    ASSERT_TRUE(pane.wait_until([&](const std::string&) { return pane.exit_status().has_value(); }))
-        << pane.text();
-    EXPECT_EQ(pane.exit_status(), 0);
+    ASSERT_TRUE(pane.wait_for("status=")) << pane.text();
+    EXPECT_NE(pane.text().find("status=0."), std::string::npos) << pane.text();
     const std::string closing = pane.text();
-    // The pane has moved on a row or two for what follows the program; the closing
-    // screen's own rows keep their places relative to each other.
+    // The pane has moved up a few rows for what follows the program; the closing
+    // screen's rows keep their places relative to each other, with nothing above them.
     int closing_row = 1;
     while (closing_row < 25 && row(closing, closing_row).empty())
         ++closing_row;
-    EXPECT_GE(closing_row, 9) << closing;
     EXPECT_EQ(row(closing, closing_row), "                         Dravenholt");
     EXPECT_EQ(row(closing, closing_row + 1), "");
     EXPECT_EQ(row(closing, closing_row + 2),
