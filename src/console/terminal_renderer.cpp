@@ -1,6 +1,7 @@
 #include "console/terminal_renderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/cp437.h"
 
@@ -65,12 +66,10 @@ bool TerminalRenderer::fits() const {
 
 std::string TerminalRenderer::draw(const Screen& screen) {
     out_.clear();
-    if (fresh_) start_over(screen);
-    if (fits()) {
-        scroll(screen);
-        erase_below(screen);
-    }
     const View view = view_of(screen);
+    if (fresh_) start_over(screen, view);
+    scroll(screen, view);
+    if (fits()) erase_below(screen);
     for (int r = 1; r <= view.rows; ++r)
         draw_row(screen, view, r);
     if (!fits() && !notice_drawn_) draw_notice(view);
@@ -78,6 +77,7 @@ std::string TerminalRenderer::draw(const Screen& screen) {
         move_to(screen.row() - view.top + 1, screen.col() - view.left + 1);
     }
     drawn_scrolls_ = screen.scroll_count();
+    drawn_view_ = view;
     std::string bytes;
     bytes.swap(out_);
     return bytes;
@@ -119,65 +119,84 @@ bool TerminalRenderer::looks_same(const Glyph& shown, const Glyph& want) {
     return shown.ch == want.ch && shown.bg == want.bg && (want.ch == ' ' || shown.fg == want.fg);
 }
 
-void TerminalRenderer::start_over(const Screen& screen) {
-    out_ += "\x1b[0m";
-    if (region_set_) out_ += "\x1b[r";
-    region_set_ = false;
+void TerminalRenderer::start_over(const Screen& screen, const View& view) {
     // Without autowrap a character in the last column leaves the cursor there, so the
     // terminal never wraps or scrolls by itself.
-    out_ += "\x1b[?7l\x1b[H\x1b[2J";
+    out_ += "\x1b[0m\x1b[r\x1b[?7l\x1b[H\x1b[2J";
+    region_rows_ = 0;
     shadow_.fill(Glyph{' ', DEFAULT_COLOR, DEFAULT_COLOR});
     pen_fg_ = pen_bg_ = DEFAULT_COLOR;
     row_ = col_ = 1;
     notice_drawn_ = false;
     drawn_scrolls_ = screen.scroll_count();
+    drawn_view_ = view;
     fresh_ = false;
 }
 
-void TerminalRenderer::scroll(const Screen& screen) {
-    if (screen.scroll_count() <= drawn_scrolls_) return;
+// What the terminal shows moves up by the screen's scrolls since the last draw, and by
+// as much again as the part in view moved down; a scroll of the terminal's rows in
+// view then brings most of it where it belongs.
+void TerminalRenderer::scroll(const Screen& screen, const View& view) {
     const std::uint64_t count = screen.scroll_count() - drawn_scrolls_;
-    if (count >= SCREEN_ROWS) return;
-    const int lines = static_cast<int>(count);
-    const std::uint8_t fill = scroll_fill(screen, lines);
-    if (matches_after_scroll(screen, lines, fill) <=
-        matches_after_scroll(screen, 0, fill) + SCROLL_WORTH) {
+    if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return;
+    const int lines = static_cast<int>(count) + view.top - drawn_view_.top;
+    if (lines == 0 || std::abs(lines) >= view.rows) return;
+    const std::uint8_t fill = scroll_fill(screen, view, lines);
+    if (matches_after_scroll(screen, view, lines, fill) <=
+        matches_after_scroll(screen, view, 0, fill) + SCROLL_WORTH) {
         return;  // the content did not move with the scroll (cleared or rewritten)
     }
-    if (size_.rows > SCREEN_ROWS && !region_set_) {
-        out_ += "\x1b[1;" + std::to_string(SCREEN_ROWS) + "r";
-        region_set_ = true;
-        row_ = col_ = 0;  // terminals home the cursor here, or not
-    }
+    set_scroll_region(view.rows);
     set_pen(ANY_COLOR, fill);
-    out_ += csi(lines, 'S');
-    std::copy(shadow_.begin() + lines * SCREEN_COLS, shadow_.end(), shadow_.begin());
-    std::fill(shadow_.end() - lines * SCREEN_COLS, shadow_.end(), Glyph{' ', pen_fg_, fill});
+    out_ += lines > 0 ? csi(lines, 'S') : csi(-lines, 'T');
+    const auto first = shadow_.begin();
+    const auto end = first + view.rows * SCREEN_COLS;
+    const int moved = std::abs(lines) * SCREEN_COLS;
+    const Glyph blank{' ', pen_fg_, fill};
+    if (lines > 0) {
+        std::copy(first + moved, end, first);
+        std::fill(end - moved, end, blank);
+    } else {
+        std::copy_backward(first, end - moved, end);
+        std::fill(first, first + moved, blank);
+    }
+}
+
+// Scrolls move the top `rows` rows of the terminal only.
+void TerminalRenderer::set_scroll_region(int rows) {
+    const int wanted_rows = rows < size_.rows ? rows : 0;
+    if (region_rows_ == wanted_rows) return;
+    out_ += wanted_rows == 0 ? "\x1b[r" : "\x1b[1;" + std::to_string(wanted_rows) + "r";
+    region_rows_ = wanted_rows;
+    row_ = col_ = 0;  // terminals home the cursor here, or not
 }
 
 // The terminal fills the rows a scroll brings in with the current background, across its
-// whole width; on a wider terminal that would colour the cells beyond the screen.
-std::uint8_t TerminalRenderer::scroll_fill(const Screen& screen, int lines) const {
-    if (!color_ || size_.cols > SCREEN_COLS) return DEFAULT_COLOR;
+// whole width; on a terminal wider than the view that would colour cells beyond it.
+std::uint8_t TerminalRenderer::scroll_fill(const Screen& screen, const View& view,
+                                           int lines) const {
+    if (!color_ || size_.cols > view.cols) return DEFAULT_COLOR;
+    const int first = lines > 0 ? view.rows - lines + 1 : 1;
+    const int last = lines > 0 ? view.rows : -lines;
     std::array<int, 8> count{};
-    for (int r = SCREEN_ROWS - lines + 1; r <= SCREEN_ROWS; ++r) {
-        for (int c = 1; c <= SCREEN_COLS; ++c)
-            ++count[screen.cell(r, c).bg & 7];
+    for (int r = first; r <= last; ++r) {
+        for (int c = 1; c <= view.cols; ++c)
+            ++count[wanted(screen, view, r, c).bg & 7];
     }
     return static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
-// How many cells would already look right if the terminal scrolled `lines` rows now.
-int TerminalRenderer::matches_after_scroll(const Screen& screen, int lines,
+// How many cells in view would already look right if the terminal scrolled `lines` rows
+// (up if positive) now.
+int TerminalRenderer::matches_after_scroll(const Screen& screen, const View& view, int lines,
                                            std::uint8_t fill) const {
-    const View view;
     int same = 0;
-    for (int r = 1; r <= SCREEN_ROWS; ++r) {
-        for (int c = 1; c <= SCREEN_COLS; ++c) {
-            const Glyph want = wanted(screen, view, r, c);
+    for (int r = 1; r <= view.rows; ++r) {
+        const int from = r + lines;
+        for (int c = 1; c <= view.cols; ++c) {
             const Glyph was =
-                r + lines <= SCREEN_ROWS ? shown(r + lines, c) : Glyph{' ', pen_fg_, fill};
-            same += looks_same(was, want);
+                from >= 1 && from <= view.rows ? shown(from, c) : Glyph{' ', pen_fg_, fill};
+            same += looks_same(was, wanted(screen, view, r, c));
         }
     }
     return same;
@@ -288,7 +307,7 @@ void TerminalRenderer::move_to(int row, int col) {
         keep_shorter(best, vertical + horizontal_move(row, col_, col));
         // A line end goes down a row without scrolling anywhere above the bottom margin.
         // The terminal usually sends it as CR LF, a byte more than it looks.
-        const int bottom_margin = region_set_ ? SCREEN_ROWS : size_.rows;
+        const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
         if (row == row_ + 1 && row_ < bottom_margin) {
             const std::string line_end = "\r\n" + horizontal_move(row, 1, col);
             if (line_end.size() + 1 < best.size()) best = line_end;

@@ -54,10 +54,12 @@ class TerminalRenderer {
         return shadow_[(row - 1) * SCREEN_COLS + (col - 1)];
     }
 
-    void start_over(const Screen& screen);
-    void scroll(const Screen& screen);
-    int matches_after_scroll(const Screen& screen, int lines, std::uint8_t fill) const;
-    std::uint8_t scroll_fill(const Screen& screen, int lines) const;
+    void start_over(const Screen& screen, const View& view);
+    void scroll(const Screen& screen, const View& view);
+    void set_scroll_region(int rows);
+    int matches_after_scroll(const Screen& screen, const View& view, int lines,
+                             std::uint8_t fill) const;
+    std::uint8_t scroll_fill(const Screen& screen, const View& view, int lines) const;
     void erase_below(const Screen& screen);
     void draw_row(const Screen& screen, const View& view, int row);
     int blank_run(const Screen& screen, const View& view, int row, int col) const;
@@ -73,10 +75,12 @@ class TerminalRenderer {
     TerminalSize size_;
     bool color_;
     bool fresh_ = true;
-    bool region_set_ = false;
+    // The rows a scroll moves, from the top; 0 for the whole terminal.
+    int region_rows_ = 0;
     bool notice_drawn_ = false;
     std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> shadow_{};
     std::uint64_t drawn_scrolls_ = 0;
+    View drawn_view_;
     // Where the terminal's cursor is; 0 when not known.
     int row_ = 0;
     int col_ = 0;

@@ -79,6 +79,29 @@ testing::AssertionResult shows_screen(const Terminal& t, const Screen& screen) {
     return testing::AssertionSuccess();
 }
 
+// On a terminal smaller than the screen: a part of the screen that holds the cursor,
+// drawn from the top-left corner.
+testing::AssertionResult shows_part_around_cursor(const Terminal& t, const Screen& screen) {
+    const VtermTerminal& e = t.emulator;
+    const int rows = std::min(SCREEN_ROWS, e.rows() - 1);
+    const int cols = std::min(SCREEN_COLS, e.cols());
+    if (rows <= 0) return testing::AssertionSuccess();
+    const int top = screen.row() - e.cursor_row() + 1;
+    const int left = screen.col() - e.cursor_col() + 1;
+    if (top < 1 || left < 1 || top + rows - 1 > SCREEN_ROWS || left + cols - 1 > SCREEN_COLS) {
+        return testing::AssertionFailure()
+               << "cursor at " << e.cursor_row() << "," << e.cursor_col()
+               << " does not place the screen " << screen.row() << "," << screen.col()
+               << " inside the terminal";
+    }
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            if (auto ok = shows_cell(t, screen, r, c, top + r - 1, left + c - 1); !ok) return ok;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // Console operations in a random mix: characters of the whole code page, long texts
 // that wrap, line ends at the bottom that scroll (in bursts too), clears, colour
 // changes, cursor moves and erases.
@@ -200,7 +223,8 @@ Screen full_screen() {
 }
 
 // The terminal shows the screen after a scroll, and the scroll cost no more than
-// `limit` bytes: a repaint of the 24 rows that moved would cost well over a thousand.
+// `limit` bytes: a repaint of the rows that moved would cost well over a thousand. A
+// terminal one row short scrolls the rows in view.
 struct ScrollCase {
     TerminalSize size;
     std::size_t limit;
@@ -214,12 +238,13 @@ TEST_P(OneScroll, OfAFullScreenIsSentAsAScroll) {
     t.draw(screen);
     screen.new_line();
     const std::string bytes = t.draw(screen);
-    EXPECT_TRUE(shows_screen(t, screen));
+    EXPECT_TRUE(t.renderer.fits() ? shows_screen(t, screen) : shows_part_around_cursor(t, screen));
     EXPECT_LE(bytes.size(), GetParam().limit) << testing::PrintToString(bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OneScroll,
-                         testing::Values(ScrollCase{{25, 80}, 8}, ScrollCase{{40, 120}, 40}));
+                         testing::Values(ScrollCase{{25, 80}, 8}, ScrollCase{{40, 120}, 40},
+                                         ScrollCase{{24, 80}, 24}));
 
 TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
     Screen screen = full_screen();
@@ -268,32 +293,12 @@ TEST(RendererOnTerminal, AResizeOrInvalidateStartsOverFromACleanTerminal) {
 }
 
 // A terminal smaller than the screen shows the part around the cursor, never wraps or
-// scrolls, and says on its last row that it is too small.
+// scrolls as a whole, and says on the row below that part that it is too small.
 class SmallTerminal : public testing::TestWithParam<TerminalSize> {};
-
-testing::AssertionResult shows_part_around_cursor(const Terminal& t, const Screen& screen) {
-    const VtermTerminal& e = t.emulator;
-    const int rows = std::min(SCREEN_ROWS, e.rows() - 1);
-    const int cols = std::min(SCREEN_COLS, e.cols());
-    if (rows <= 0) return testing::AssertionSuccess();
-    const int top = screen.row() - e.cursor_row() + 1;
-    const int left = screen.col() - e.cursor_col() + 1;
-    if (top < 1 || left < 1 || top + rows - 1 > SCREEN_ROWS || left + cols - 1 > SCREEN_COLS) {
-        return testing::AssertionFailure()
-               << "cursor at " << e.cursor_row() << "," << e.cursor_col()
-               << " does not place the screen " << screen.row() << "," << screen.col()
-               << " inside the terminal";
-    }
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            if (auto ok = shows_cell(t, screen, r, c, top + r - 1, left + c - 1); !ok) return ok;
-        }
-    }
-    return testing::AssertionSuccess();
-}
 
 TEST_P(SmallTerminal, ShowsThePartAroundTheCursorAndANotice) {
     const TerminalSize size = GetParam();
+    const int notice_row = std::min(SCREEN_ROWS + 1, size.rows);
     for (unsigned seed = 1; seed <= 6; ++seed) {
         Screen screen;
         Terminal t(size, true);
@@ -303,11 +308,11 @@ TEST_P(SmallTerminal, ShowsThePartAroundTheCursorAndANotice) {
             if (!operations.draw_now()) continue;
             t.draw(screen);
             ASSERT_TRUE(shows_part_around_cursor(t, screen)) << "seed " << seed << " step " << step;
-            ASSERT_EQ(t.emulator.scrolled_off(), 0) << "the terminal scrolled";
-        }
-        const int notice_row = std::min(SCREEN_ROWS + 1, size.rows);
-        if (size.cols > 1) {
-            EXPECT_TRUE(t.emulator.cell(notice_row, 1).reverse);
+            // Drawn once, the notice stays where it is unless the terminal scrolled.
+            if (size.cols > 1) {
+                ASSERT_TRUE(t.emulator.cell(notice_row, 1).reverse)
+                    << "seed " << seed << " step " << step;
+            }
         }
     }
 }

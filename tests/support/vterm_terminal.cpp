@@ -12,25 +12,12 @@ int color_index(const VTermColor& color, bool background) {
     return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : 1000;
 }
 
-int push_line_callback(int cols, const VTermScreenCell* cells, void* user) {
-    (void)cols;
-    (void)cells;
-    ++*static_cast<int*>(user);
-    return 1;
-}
-
 }  // namespace
 
 VtermTerminal::VtermTerminal(int rows, int cols)
     : rows_(rows), cols_(cols), vt_(vterm_new(rows, cols)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
-    static const VTermScreenCallbacks callbacks = [] {
-        VTermScreenCallbacks c{};
-        c.sb_pushline = push_line_callback;
-        return c;
-    }();
-    vterm_screen_set_callbacks(screen_, &callbacks, &scrolled_off_);
     vterm_screen_reset(screen_, 1);
 }
 

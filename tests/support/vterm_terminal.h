@@ -30,15 +30,12 @@ class VtermTerminal {
     Cell cell(int row, int col) const;
     int cursor_row() const;
     int cursor_col() const;
-    // Rows pushed off the top into the scrollback.
-    int scrolled_off() const { return scrolled_off_; }
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
   private:
     int rows_;
     int cols_;
-    int scrolled_off_ = 0;
     VTerm* vt_;
     VTermScreen* screen_;
 };
