@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "content/statement_table.h"
 #include "support/tmux_session.h"
@@ -38,8 +37,7 @@ std::string rows_of(const std::string& text, int first, int last) {
 // the exit status and whether the settings are back as they were.
 class ShellRun {
   public:
-    explicit ShellRun(TmuxSession::Options options = {})
-        : dir_(make_dir()), pane_("env PS1='shell> ' bash --norc --noprofile -i", options) {
+    ShellRun() : dir_(make_dir()), pane_("env PS1='shell> ' bash --norc --noprofile -i") {
         const std::string d = dir_.string();
         pane_.type("stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
                    TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " + settings_check("after"));
@@ -121,14 +119,18 @@ void expect_handed_back(const ShellRun& run, const std::string& status) {
     const std::string text = pane.text();
     EXPECT_NE(text.find("exit=" + status + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("after=same"), std::string::npos) << text;
-    EXPECT_EQ(run.modes(), "1 1 0 0 24");
+    const int bottom = std::stoi(run.pane_format("#{pane_height}")) - 1;
+    EXPECT_EQ(run.modes(), "1 1 0 0 " + std::to_string(bottom));
+    int status_rows = 0;
     for (const auto& row : pane.cells()) {
         if (row.size() < 5 || row[0].ch != U'e' || row[4].ch != U'=') continue;
+        ++status_rows;
         for (const TmuxSession::Cell& cell : row) {
             EXPECT_EQ(cell.fg, TmuxSession::DEFAULT_COLOR);
             EXPECT_EQ(cell.bg, TmuxSession::DEFAULT_COLOR);
         }
     }
+    EXPECT_EQ(status_rows, 1);
 }
 
 TEST(FaultSignals, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
@@ -213,9 +215,7 @@ TEST(FaultSignals, AResizeAtAPromptRedrawsTheScreenAndTheRunGoesOn) {
     pane.press("Enter");
     ASSERT_TRUE(pane.wait_for(statement_entry(4).statement_text)) << pane.text();
     pane.press("C-c");
-    ASSERT_TRUE(pane.wait_for("after=")) << pane.text();
-    EXPECT_NE(pane.text().find("exit=130\n"), std::string::npos) << pane.text();
-    EXPECT_NE(pane.text().find("after=same"), std::string::npos) << pane.text();
+    expect_handed_back(run, "130");
 }
 
 }  // namespace
