@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
