@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,8 @@ void check_terminal_bytes(std::string_view bytes) {
 // clear and at the end, and the echo rows as a reply is typed.
 class CheckingDisplay : public Display {
   public:
-    CheckingDisplay(ByteSink& sink, TerminalSize terminal)
-        : plain_(sink), renderer_(terminal, terminal.cols != SCREEN_COLS) {}
+    CheckingDisplay(ByteSink& sink, TerminalSize terminal, bool color)
+        : plain_(sink), renderer_(terminal, color) {}
 
     void show(const Screen& screen) override {
         check_cursor(screen);
@@ -246,11 +247,14 @@ void check_scores(const RunState& state, const CategoryScores& scores) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     StringSink sink;
-    // The terminal's size goes by the input's length, so that the corpus covers the
-    // screen's own size, a smaller and a larger terminal.
-    constexpr std::array<TerminalSize, 3> terminals{TerminalSize{SCREEN_ROWS, SCREEN_COLS},
-                                                    TerminalSize{20, 60}, TerminalSize{30, 100}};
-    CheckingDisplay display(sink, terminals[size % terminals.size()]);
+    // The terminal goes by the input's length, so that the corpus covers the screen's
+    // own size, a smaller one and a larger one without colour.
+    const struct {
+        TerminalSize size;
+        bool color;
+    } terminals[] = {{{SCREEN_ROWS, SCREEN_COLS}, true}, {{20, 60}, true}, {{30, 100}, false}};
+    const auto& terminal = terminals[size % std::size(terminals)];
+    CheckingDisplay display(sink, terminal.size, terminal.color);
     KeyByKeyboard keyboard(input);
     Console console(display, keyboard, [] { return std::time_t{0}; });
     MemoryPrinter printer;
