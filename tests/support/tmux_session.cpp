@@ -131,6 +131,8 @@ TmuxSession::TmuxSession(const std::string& command, Options options) : socket_(
     for (const char* more : {";", "set-option", "-g", "remain-on-exit", "on"})
         arguments.push_back(more);
     tmux(arguments);
+    socket_path_ = tmux({"display-message", "-p", "#{socket_path}"});
+    if (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
 }
 
 TmuxSession::~TmuxSession() {
@@ -144,6 +146,8 @@ void TmuxSession::kill() {
     if (killed_) return;
     killed_ = true;
     tmux({"kill-server"});
+    // The server leaves its socket behind.
+    if (!socket_path_.empty()) unlink(socket_path_.c_str());
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {

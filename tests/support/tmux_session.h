@@ -75,6 +75,7 @@ class TmuxSession {
     std::string tmux(std::vector<std::string> arguments) const;
 
     std::string socket_;
+    std::string socket_path_;
     std::vector<std::string> environment_;
     bool killed_ = false;
 };
