@@ -1,35 +1,18 @@
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "expected_rows.h"
+#include "support/program_sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Rows lines_of(const std::string& text) {
     Rows lines;
@@ -39,35 +22,16 @@ Rows lines_of(const std::string& text) {
     return lines;
 }
 
-// The built program in a temporary working folder of its own, with PATH naming an
-// empty folder, so that no printer spooler can be found and nothing real is printed.
 class Program : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "talivornexa-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "empty-path");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Outcome run(const std::vector<std::string>& args, const std::string& input) {
-        std::ofstream(dir_ / "input", std::ios::binary) << input;
-        const pid_t pid = fork();
-        if (pid == 0) exec_program(args);
-        int wait_status = 0;
-        waitpid(pid, &wait_status, 0);
-        Outcome outcome;
-        outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-        outcome.out = read_file(dir_ / "stdout");
-        outcome.err = read_file(dir_ / "stderr");
-        return outcome;
+    ProgramOutcome run(const std::vector<std::string>& args, const std::string& input) {
+        return sandbox_.run(args, input);
     }
 
     // The copies the program saved in its working folder.
     std::vector<fs::path> saved_reports() const {
         std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
+        for (const auto& entry : fs::directory_iterator(sandbox_.working_folder())) {
             if (entry.path().filename().string().starts_with("talivornexa-report-")) {
                 found.push_back(entry.path());
             }
@@ -76,30 +40,8 @@ class Program : public testing::Test {
     }
 
   private:
-    [[noreturn]] void exec_program(const std::vector<std::string>& args) {
-        if (chdir(dir_.c_str()) != 0) _exit(126);
-        const int in = open("input", O_RDONLY);
-        const int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(TALIVORNEXA_BINARY)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const std::string path = "PATH=" + (dir_ / "empty-path").string();
-        char* envp[] = {const_cast<char*>(path.c_str()), nullptr};
-        execve(TALIVORNEXA_BINARY, argv.data(), envp);
-        _exit(127);
-    }
-
-    fs::path dir_;
+    ProgramSandbox sandbox_;
 };
-
-const std::string INPUT_ENDED =
-    "talivornexa: the input ended before the questionnaire was finished\n";
 
 // The reply given to statement i in the whole run below, from statement 4 on.
 std::string usual_reply(int i) {
@@ -120,7 +62,7 @@ TEST_F(Program, AWholeRunShowsEveryScreenInOrder) {
     for (int i = 4; i <= STATEMENT_COUNT; ++i)
         input += usual_reply(i) + "\n";
     input += "maybe\nn\n";
-    const Outcome outcome = run({}, input);
+    const ProgramOutcome outcome = run({}, input);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(saved_reports().empty());
@@ -188,7 +130,7 @@ TEST_F(Program, AHardCopyWithNoSpoolerIsSavedAndTheUserToldOnStderr) {
     std::string input = "Alex\n";
     for (int i = 1; i <= STATEMENT_COUNT; ++i)
         input += "\n";
-    const Outcome outcome = run({}, input + "y\n");
+    const ProgramOutcome outcome = run({}, input + "y\n");
     EXPECT_EQ(outcome.status, 0);
     ASSERT_EQ(lines_of(outcome.err).size(), 1u) << outcome.err;
     EXPECT_TRUE(outcome.err.starts_with("talivornexa: ")) << outcome.err;
@@ -203,23 +145,23 @@ TEST_F(Program, AHardCopyWithNoSpoolerIsSavedAndTheUserToldOnStderr) {
 TEST_F(Program, InputEndingAtAPromptGivesStatus1AndOneLine) {
     for (const std::string input : {"", "Alex\n", "Alex\n5\n99\n", "Alex\n5\n99\n1\n"}) {
         SCOPED_TRACE(input);
-        const Outcome outcome = run({}, input);
+        const ProgramOutcome outcome = run({}, input);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err, INPUT_ENDED);
+        EXPECT_EQ(outcome.err, INPUT_ENDED_LINE);
         EXPECT_TRUE(saved_reports().empty());
     }
     std::string all = "Alex\n";
     for (int i = 1; i <= STATEMENT_COUNT; ++i)
         all += "5\n";
-    const Outcome at_question = run({}, all);
+    const ProgramOutcome at_question = run({}, all);
     EXPECT_EQ(at_question.status, 1);
-    EXPECT_EQ(at_question.err, INPUT_ENDED);
+    EXPECT_EQ(at_question.err, INPUT_ENDED_LINE);
     EXPECT_NE(at_question.out.find("Would you like a hard copy of the results (Y/N)?"),
               std::string::npos);
 }
 
 TEST_F(Program, HelpAndVersion) {
-    const Outcome help = run({"--help"}, "");
+    const ProgramOutcome help = run({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     for (const char* part : {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
@@ -227,7 +169,7 @@ TEST_F(Program, HelpAndVersion) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
 
-    const Outcome version = run({"--version"}, "");
+    const ProgramOutcome version = run({"--version"}, "");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "talivornexa " TALIVORNEXA_VERSION "\n");
     EXPECT_EQ(version.err, "");
@@ -238,7 +180,7 @@ TEST_F(Program, AnyOtherArgumentIsAnErrorWithStatus2) {
         {"--bogus"}, {"-h"}, {"answers.txt"}, {""}, {"--help", "extra"}, {"--version", "--help"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0]);
-        const Outcome outcome = run(args, "Alex\n");
+        const ProgramOutcome outcome = run(args, "Alex\n");
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
         const Rows err = lines_of(outcome.err);
