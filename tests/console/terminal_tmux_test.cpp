@@ -43,16 +43,7 @@ struct ProgramInShell {
     bool at_name_prompt() const {
         return pane.wait_for(NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
     }
-    std::string row(int number) const {
-        const std::string text = pane.text();
-        std::size_t start = 0;
-        for (int r = 1; r < number && start != std::string::npos; ++r) {
-            start = text.find('\n', start);
-            if (start != std::string::npos) ++start;
-        }
-        if (start == std::string::npos) return "";
-        return text.substr(start, text.find('\n', start) - start);
-    }
+    std::string row(int number) const { return text_row(pane.text(), number); }
 
     // The program, started by the shell.
     int program_pid() const {

@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 // magenta, brown (yellow) and white.
 const std::vector<int> TITLE_COLORS{4, 2, 6, 1, 5, 3, 7};
 
-std::string row(const std::string& text, int number) {
-    std::size_t start = 0;
-    for (int r = 1; r < number && start != std::string::npos; ++r) {
-        start = text.find('\n', start);
-        if (start != std::string::npos) ++start;
-    }
-    if (start == std::string::npos) return "";
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 struct TemporaryFolder {
     TemporaryFolder() {
         std::string pattern = (fs::temp_directory_path() / "talivornexa-tmux-XXXXXX").string();
@@ -59,7 +49,7 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
 
     // The title steps through its colours in order while the box stays put.
     ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE")) << pane.text();
-    EXPECT_EQ(row(pane.text(), 10),
+    EXPECT_EQ(text_row(pane.text(), 10),
               "                    ║              TALIVORNEXA              ║");
     std::vector<int> seen;
     const bool named = pane.wait_until([&](const std::string& text) {
@@ -85,10 +75,10 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
     }
     ASSERT_TRUE(pane.wait_for("Would you like a hard copy")) << pane.text();
     const std::string results = pane.text();
-    EXPECT_EQ(row(results, 1), "                             Value test results for: Alex");
-    EXPECT_EQ(row(results, 7), "        Fame|   50");
-    EXPECT_EQ(row(results, 12), "      Family|   50     60 - 100     HIGH");
-    EXPECT_EQ(row(results, 23), "Would you like a hard copy of the results (Y/N)?");
+    EXPECT_EQ(text_row(results, 1), "                             Value test results for: Alex");
+    EXPECT_EQ(text_row(results, 7), "        Fame|   50");
+    EXPECT_EQ(text_row(results, 12), "      Family|   50     60 - 100     HIGH");
+    EXPECT_EQ(text_row(results, 23), "Would you like a hard copy of the results (Y/N)?");
 
     pane.type("n");
     pane.press("Enter");
@@ -98,13 +88,13 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
     // The pane has moved up a few rows for what follows the program; the closing
     // screen's rows keep their places relative to each other, with nothing above them.
     int closing_row = 1;
-    while (closing_row < 25 && row(closing, closing_row).empty())
+    while (closing_row < 25 && text_row(closing, closing_row).empty())
         ++closing_row;
-    EXPECT_EQ(row(closing, closing_row), "                         Dravenholt");
-    EXPECT_EQ(row(closing, closing_row + 1), "");
-    EXPECT_EQ(row(closing, closing_row + 2),
+    EXPECT_EQ(text_row(closing, closing_row), "                         Dravenholt");
+    EXPECT_EQ(text_row(closing, closing_row + 1), "");
+    EXPECT_EQ(text_row(closing, closing_row + 2),
               "                        Thank you for using TALIVORNEXA!!!!");
-    EXPECT_EQ(row(closing, closing_row + 3),
+    EXPECT_EQ(text_row(closing, closing_row + 3),
               "          Special thanks to:  Ostergrift ( Technical Consultant )");
 }
 

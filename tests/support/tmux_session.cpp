@@ -248,3 +248,13 @@ std::vector<std::vector<TmuxSession::Cell>> TmuxSession::parse_cells(std::string
     if (rows.back().empty()) rows.pop_back();
     return rows;
 }
+
+std::string text_row(const std::string& text, int number) {
+    std::size_t start = 0;
+    for (int r = 1; r < number && start != std::string::npos; ++r) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find('\n', start) - start);
+}

@@ -79,3 +79,6 @@ class TmuxSession {
     std::vector<std::string> environment_;
     bool killed_ = false;
 };
+
+// Row `number` (from 1) of a captured pane text; empty past its end.
+std::string text_row(const std::string& text, int number);
