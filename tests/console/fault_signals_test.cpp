@@ -110,15 +110,22 @@ class ShellRun {
     TmuxSession pane_;
 };
 
+// Waits for a line the shell printed that starts with `prefix`: the typed command holds
+// the same words, so only the start of a line counts.
+bool wait_for_line(const TmuxSession& pane, const std::string& prefix) {
+    return pane.wait_until(
+        [&](const std::string& text) { return text.find("\n" + prefix) != std::string::npos; });
+}
+
 // Back at the shell with the status given, the settings as before, the cursor shown,
 // line wrap on, no scroll region, the main screen, and the shell's text in its own
 // colours.
 void expect_handed_back(const ShellRun& run, const std::string& status) {
     const TmuxSession& pane = run.pane();
-    ASSERT_TRUE(pane.wait_for("after=")) << pane.text();
+    ASSERT_TRUE(wait_for_line(pane, "after=")) << pane.text();
     const std::string text = pane.text();
     EXPECT_NE(text.find("exit=" + status + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("after=same"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nafter=same"), std::string::npos) << text;
     const int bottom = std::stoi(run.pane_format("#{pane_height}")) - 1;
     EXPECT_EQ(run.modes(), "1 1 0 0 " + std::to_string(bottom));
     int status_rows = 0;
@@ -175,8 +182,8 @@ TEST(FaultSignals, CtrlZAtAStatementGivesTheTerminalBackAndFgRedrawsAndGoesOn) {
     ASSERT_TRUE(pane.wait_for("Stopped")) << pane.text();
     pane.type(run.settings_check("stopped"));
     pane.press("Enter");
-    ASSERT_TRUE(pane.wait_for("stopped=")) << pane.text();
-    EXPECT_NE(pane.text().find("stopped=same"), std::string::npos) << pane.text();
+    ASSERT_TRUE(wait_for_line(pane, "stopped=")) << pane.text();
+    EXPECT_NE(pane.text().find("\nstopped=same"), std::string::npos) << pane.text();
 
     // The shell's lines are still on the terminal: only a full redraw hides them all.
     pane.type("fg");
