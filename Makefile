@@ -11,7 +11,7 @@ all: build
 
 build:
 	cmake --preset default >/dev/null
-	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default -j $(JOBS) --target talivornexa
 
 run: build
 	./build/talivornexa
@@ -20,13 +20,13 @@ test:
 	@scripts/deps.sh test
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS) --timeout 300
+	ctest --preset default -j $(JOBS) --timeout 300 --no-tests=error
 
 sanitize:
 	@scripts/deps.sh test
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS) --timeout 300
+	ctest --preset sanitize -j $(JOBS) --timeout 300 --no-tests=error
 
 # A whole run on fuzzed input under ASan and UBSan, for FUZZ_SECONDS; what it finds is
 # saved as $(FUZZ_BUILD)/crash-* and the like.
