@@ -158,16 +158,29 @@ TEST(TerminalInTmux, RepliesFromAPipeAreShownOnTheDrawnScreen) {
 
 TEST(TerminalInTmux, ADumbTerminalGetsPlainLinesWithoutEscapes) {
     const std::string log = testing::TempDir() + "talivornexa-dumb-terminal.log";
+    const std::string go = log + ".go";
     std::remove(log.c_str());
-    TmuxSession pane("sleep 0.5; TERM=dumb " + std::string(TALIVORNEXA_BINARY));
+    std::remove(go.c_str());
+    // The program starts only once the recording is in place.
+    TmuxSession pane("while [ ! -e '" + go + "' ]; do sleep 0.05; done; TERM=dumb " +
+                     std::string(TALIVORNEXA_BINARY));
     pane.record_output(log);
+    std::ofstream{go};
     ASSERT_TRUE(pane.wait_for("Hello, what is your name?")) << pane.text();
     pane.type("Ann");
     pane.press("Enter");
     ASSERT_TRUE(pane.wait_for("Hello Ann, nice to see you.")) << pane.text();
+    const auto recorded = [&log] {
+        std::ifstream in(log, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // The recorder may still be writing what the pane already shows.
+    ASSERT_TRUE(pane.wait_until([&](const std::string&) {
+        return recorded().find("nice to see you.") != std::string::npos;
+    }));
     pane.kill();
-    std::ifstream in(log, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(go.c_str());
+    const std::string bytes = recorded();
     EXPECT_NE(bytes.find("Hello, what is your name? "), std::string::npos);
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
 }
