@@ -53,8 +53,8 @@ class RecordingDisplay : public Display {
     void show(const Screen& screen) override {
         record(screen, false, [&] { terminal_.show(screen); });
     }
-    void show_echo(const Screen& screen) override {
-        record(screen, keyboard_.last_was_char, [&] { terminal_.show_echo(screen); });
+    void before_wait(const Screen& screen) override {
+        record(screen, keyboard_.last_was_char, [&] { terminal_.before_wait(screen); });
     }
     void pause(const Screen& screen, std::chrono::milliseconds) override {
         record(screen, false, [&] { terminal_.show(screen); });

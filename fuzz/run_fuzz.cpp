@@ -96,10 +96,10 @@ class CheckingDisplay : public Display {
         ++prompts;
         plain_.show(screen);
     }
-    void show_echo(const Screen& screen) override {
+    void before_wait(const Screen& screen) override {
         check_cursor(screen);
         check_rows(screen, std::max(1, screen.row() - 1), screen.row());
-        plain_.show_echo(screen);
+        plain_.before_wait(screen);
     }
     void after_input(const Screen& screen, bool echoed) override {
         check_cursor(screen);

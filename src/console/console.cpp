@@ -25,10 +25,10 @@ NumberReply Console::ask_number(std::string_view prompt, PromptMode mode) {
 
 std::string Console::read_reply() {
     display_.show(screen_);
-    const auto show_echo = [this] { display_.show_echo(screen_); };
+    const auto before_wait = [this] { display_.before_wait(screen_); };
     std::string line;
     for (;;) {
-        const Key key = keyboard_.next_key(show_echo);
+        const Key key = keyboard_.next_key(before_wait);
         switch (key.kind) {
             case KeyKind::Char:
                 if (line.size() < MAX_REPLY) {

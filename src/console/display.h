@@ -7,11 +7,12 @@
 // Shows the screen to the user: on a terminal, or as plain lines. The screen tells it
 // about scrolls and clears; the console tells it when the user must see the screen.
 class Display : public ScreenObserver {
-public:
+  public:
     // Before the program waits for a reply.
     virtual void show(const Screen& screen) = 0;
-    // After a typed key was echoed onto the screen, when the keyboard is about to block.
-    virtual void show_echo(const Screen& screen) { show(screen); }
+    // The keyboard is about to block for more input: all that was written, echoed keys
+    // included, must be visible now.
+    virtual void before_wait(const Screen& screen) { show(screen); }
     // After Enter ended a reply; `echoed_by_terminal` when the terminal showed it itself.
     virtual void after_input(const Screen&, bool /*echoed_by_terminal*/) {}
     // A pause the user is meant to see; only a terminal takes time for it.

@@ -4,7 +4,6 @@
 
 void PlainDisplay::show(const Screen& screen) {
     write_up_to(screen, screen.row(), screen.col());
-    flush();
 }
 
 void PlainDisplay::after_input(const Screen& screen, bool echoed_by_terminal) {
@@ -33,7 +32,8 @@ void PlainDisplay::finish(const Screen& screen) {
 
 void PlainDisplay::write_rest(const Screen& screen) {
     int last = SCREEN_ROWS;
-    while (last > 0 && screen.row_blank(last)) --last;
+    while (last > 0 && screen.row_blank(last))
+        --last;
     if (col_ > 1 && last < row_) last = row_;
     write_up_to(screen, last + 1, 1);
 }
@@ -41,14 +41,17 @@ void PlainDisplay::write_rest(const Screen& screen) {
 void PlainDisplay::write_up_to(const Screen& screen, int row, int col) {
     while (row_ < row && row_ <= SCREEN_ROWS) {
         int end = SCREEN_COLS;
-        while (end >= col_ && screen.cell(row_, end).ch == ' ') --end;
-        for (int c = col_; c <= end; ++c) cp437::append_utf8(out_, cp437::to_unicode(screen.cell(row_, c).ch));
+        while (end >= col_ && screen.cell(row_, end).ch == ' ')
+            --end;
+        for (int c = col_; c <= end; ++c)
+            cp437::append_utf8(out_, cp437::to_unicode(screen.cell(row_, c).ch));
         out_ += '\n';
         ++row_;
         col_ = 1;
     }
     if (row_ != row) return;
-    for (; col_ < col; ++col_) cp437::append_utf8(out_, cp437::to_unicode(screen.cell(row_, col_).ch));
+    for (; col_ < col; ++col_)
+        cp437::append_utf8(out_, cp437::to_unicode(screen.cell(row_, col_).ch));
 }
 
 void PlainDisplay::flush() {

@@ -23,6 +23,8 @@ TEST(PlainDisplay, ShowsTheCurrentRowUpToTheCursorSoThePromptIsSeen) {
     f.console.put_line("first   ");
     f.console.put_text("Name? ");
     f.display.show(f.console.screen());
+    EXPECT_EQ(f.sink.writes, 0);
+    f.display.before_wait(f.console.screen());
     EXPECT_EQ(f.sink.data, "first\nName? ");
     f.console.put_line("Ann");
     f.console.finish();

@@ -90,7 +90,7 @@ TEST(TerminalDisplay, EachUpdateIsOneWriteAndNoChangeWritesNothing) {
     EXPECT_EQ(f.sink.writes, 1);
     f.screen.put_char('A');
     const std::size_t before = f.sink.data.size();
-    f.display->show_echo(f.screen);
+    f.display->before_wait(f.screen);
     EXPECT_EQ(f.sink.writes, 2);
     EXPECT_EQ(f.sink.data.substr(before), "A");
 }
@@ -102,7 +102,7 @@ TEST(TerminalDisplay, AnEndingSignalEndsTheRunAndFinishHandsTheTerminalBack) {
         f.shared.events.push_back(TerminalEvents{.ending_signal = signal});
         f.screen.put_char('A');
         try {
-            f.display->show_echo(f.screen);
+            f.display->before_wait(f.screen);
             ADD_FAILURE() << "no Interrupted for signal " << signal;
         } catch (const Interrupted& interrupted) {
             EXPECT_EQ(interrupted.signal, signal);

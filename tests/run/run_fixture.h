@@ -31,7 +31,7 @@ class RecordingDisplay : public Display {
         shown.push_back(screen);
         plain_.show(screen);
     }
-    void show_echo(const Screen&) override {}
+    void before_wait(const Screen&) override {}
     void after_input(const Screen& screen, bool echoed) override {
         plain_.after_input(screen, echoed);
     }
