@@ -3,16 +3,19 @@
 # missing ones when run as root, otherwise prints the one command to run.
 set -euo pipefail
 
-group=${1:-test}
-case "$group" in
-  build) packages=(cmake make g++) ;;
-  test) packages=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client cups-bsd
-    mandoc groff-base man-db dpkg-dev file) ;;
-  fuzz) packages=(cmake make clang libclang-rt-14-dev) ;;
-  bench) packages=(cmake make g++ pkg-config libncurses-dev) ;;
-  docs) packages=(g++ pkg-config libvterm-dev tmux ansilove) ;;
-  *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
-esac
+# One or more groups; all their missing packages are installed in one go.
+packages=()
+for group in "${@:-test}"; do
+  case "$group" in
+    build) packages+=(cmake make g++) ;;
+    test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
+      cups-bsd mandoc groff-base man-db dpkg-dev file) ;;
+    fuzz) packages+=(cmake make clang libclang-rt-14-dev) ;;
+    bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
+    docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
+    *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
