@@ -3,9 +3,13 @@
 #include <string>
 #include <string_view>
 
+// Writes all of `bytes` to `fd`, retrying after signals and partial writes; false when
+// the descriptor refuses. Uses only write(2), so a signal handler may call it.
+bool write_fully(int fd, std::string_view bytes);
+
 // Where a display's bytes go: a file descriptor, or memory in tests.
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     virtual void write(std::string_view bytes) = 0;
 };
@@ -13,17 +17,17 @@ public:
 // Writes everything, retrying after signals and partial writes; gives up quietly when
 // the other end is gone.
 class FdSink : public ByteSink {
-public:
+  public:
     explicit FdSink(int fd) : fd_(fd) {}
     void write(std::string_view bytes) override;
 
-private:
+  private:
     int fd_;
     bool broken_ = false;
 };
 
 class StringSink : public ByteSink {
-public:
+  public:
     void write(std::string_view bytes) override {
         data += bytes;
         ++writes;

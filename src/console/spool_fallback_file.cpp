@@ -1,5 +1,7 @@
 #include "console/spool_fallback_file.h"
 
+#include "console/byte_sink.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,16 +12,6 @@ namespace {
 
 // Names tried before giving up on a directory full of reports from the same second.
 constexpr int MAX_CHOICES = 1000;
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -50,7 +42,7 @@ SavedCopy save_report(std::string_view bytes, const std::string& directory, std:
         return copy;
     }
     // The umask may have taken more away; the owner must be able to read it back.
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write_all(fd, bytes);
+    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write_fully(fd, bytes);
     const int write_error = errno;
     if (::close(fd) != 0 || !written) {
         copy.error = written ? errno : write_error;

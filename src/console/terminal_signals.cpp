@@ -1,5 +1,7 @@
 #include "console/terminal_signals.h"
 
+#include "console/byte_sink.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -94,16 +96,6 @@ void on_terminate() {
 
 void at_exit() {
     emergency_restore();
-}
-
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
 }
 
 // Once for the process: they only act while armed.
@@ -201,7 +193,8 @@ void emergency_restore() {
     if (armed.exchange(0) == 0) return;
     const int current = restore_bytes.current.load();
     if (restore_out >= 0) {
-        write_all(restore_out, restore_bytes.bytes[current].data(), restore_bytes.length[current]);
+        write_fully(restore_out, std::string_view(restore_bytes.bytes[current].data(),
+                                                  restore_bytes.length[current]));
     }
     if (restore_tty >= 0) tcsetattr(restore_tty, TCSADRAIN, &restore_termios);
 }
