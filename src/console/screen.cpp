@@ -67,7 +67,7 @@ std::string Screen::row_text(int row) const {
 
 bool Screen::row_blank(int row) const {
     for (int c = 1; c <= SCREEN_COLS; ++c) {
-        if (cell(row, c).ch != ' ' && cell(row, c).ch != 0 && cell(row, c).ch != 0xFF) return false;
+        if (cell(row, c).ch != ' ') return false;
     }
     return true;
 }
