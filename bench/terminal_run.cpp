@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/string_sink.h"
+#include "support/memory_printer.h"
 #include "console/byte_sink.h"
 #include "console/console.h"
 #include "console/printer.h"
-#include "console/script_keyboard.h"
-#include "console/terminal_control.h"
-#include "console/terminal_display.h"
+#include "support/script_keyboard.h"
+#include "console/terminal/control.h"
+#include "console/terminal/display.h"
 #include "run/questionnaire.h"
 
 namespace {

@@ -14,13 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/string_sink.h"
+#include "support/memory_printer.h"
 #include "console/byte_sink.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/plain_display.h"
 #include "console/printer.h"
-#include "console/script_keyboard.h"
-#include "console/terminal_renderer.h"
+#include "support/script_keyboard.h"
+#include "console/terminal/renderer.h"
 #include "console/text_output.h"
 #include "content/scoring.h"
 #include "content/statement_table.h"

@@ -25,13 +25,3 @@ class FdSink : public ByteSink {
     int fd_;
     bool broken_ = false;
 };
-
-class StringSink : public ByteSink {
-  public:
-    void write(std::string_view bytes) override {
-        data += bytes;
-        ++writes;
-    }
-    std::string data;
-    int writes = 0;
-};

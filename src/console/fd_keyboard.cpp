@@ -12,7 +12,7 @@ Key FdKeyboard::next_key(const std::function<void()>& before_wait) {
         if (n > 0) {
             for (ssize_t i = 0; i < n; ++i) decoder_.feed(chunk_[static_cast<std::size_t>(i)]);
         } else if (n < 0 && errno == EINTR) {
-            if (on_signal_) on_signal_();
+            // A signal: before_wait looks at it on the next pass.
         } else {
             ended_ = true;
         }

@@ -10,9 +10,7 @@
 // line mode (which then echoes by itself).
 class FdKeyboard : public Keyboard {
 public:
-    // `on_signal` runs when a read is interrupted by a signal; it may throw Interrupted.
-    FdKeyboard(int fd, bool terminal_echoes, std::function<void()> on_signal = {})
-        : fd_(fd), terminal_echoes_(terminal_echoes), on_signal_(std::move(on_signal)) {}
+    FdKeyboard(int fd, bool terminal_echoes) : fd_(fd), terminal_echoes_(terminal_echoes) {}
 
     Key next_key(const std::function<void()>& before_wait) override;
     bool echoes_itself() const override { return terminal_echoes_; }
@@ -20,7 +18,6 @@ public:
 private:
     int fd_;
     bool terminal_echoes_;
-    std::function<void()> on_signal_;
     InputDecoder decoder_;
     bool ended_ = false;
     std::array<unsigned char, 4096> chunk_{};

@@ -15,12 +15,3 @@ public:
 protected:
     virtual void write_bytes(std::string_view utf8) = 0;
 };
-
-// Keeps what was printed, for tests.
-class MemoryPrinter : public Printer {
-public:
-    std::string bytes;
-
-protected:
-    void write_bytes(std::string_view utf8) override { bytes += utf8; }
-};

@@ -7,9 +7,9 @@
 
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
-#include "console/terminal_display.h"
-#include "console/terminal_keyboard.h"
-#include "console/terminal_session.h"
+#include "console/terminal/display.h"
+#include "console/terminal/keyboard.h"
+#include "console/terminal/session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/keyboard.h"
-#include "console/spool_printer.h"
+#include "console/spool/printer.h"
 #include "console/system_console.h"
 #include "run/questionnaire.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "console/plain_display.h"
-#include "console/script_keyboard.h"
+#include "support/script_keyboard.h"
+#include "support/string_sink.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/string_sink.h"
+#include "support/memory_printer.h"
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "console/printer.h"
-#include "console/script_keyboard.h"
+#include "support/script_keyboard.h"
 #include "content/statement_table.h"
 #include "run/run_state.h"
 #include "run/statement_loop.h"

@@ -1,4 +1,4 @@
-#include "console/terminal_session.h"
+#include "console/terminal/session.h"
 
 #include <cerrno>
 
@@ -6,7 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/terminal_signals.h"
+#include "console/terminal/signals.h"
 
 TerminalSession::TerminalSession(int keyboard_fd, int out_fd)
     : keyboard_fd_(keyboard_fd), out_fd_(out_fd) {

@@ -1,11 +1,11 @@
-#include "console/spool_printer.h"
+#include "console/spool/printer.h"
 
 #include <cstring>
 #include <utility>
 
-#include "console/spool_fallback_file.h"
-#include "console/spool_path_search.h"
-#include "console/spool_process.h"
+#include "console/spool/fallback_file.h"
+#include "console/spool/path_search.h"
+#include "console/spool/process.h"
 
 namespace {
 

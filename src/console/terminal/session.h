@@ -4,7 +4,7 @@
 
 #include <termios.h>
 
-#include "console/terminal_control.h"
+#include "console/terminal/control.h"
 
 // The process's terminal while a TerminalDisplay draws on it: the keyboard in raw mode
 // (when it is a terminal), the signals caught, and everything put back on release,

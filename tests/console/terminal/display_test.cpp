@@ -1,4 +1,4 @@
-#include "console/terminal_display.h"
+#include "console/terminal/display.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "console/byte_sink.h"
 #include "console/keyboard.h"
 #include "support/vterm_terminal.h"
+#include "support/string_sink.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_keyboard.h"
+#include "console/terminal/keyboard.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -19,10 +19,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "console/spool_path_search.h"
-#include "console/spool_printer.h"
-#include "console/spool_process.h"
-#include "console/spool_test_support.h"
+#include "support/memory_printer.h"
+#include "console/spool/path_search.h"
+#include "console/spool/printer.h"
+#include "console/spool/process.h"
+#include "console/spool/test_support.h"
 
 extern char** environ;
 

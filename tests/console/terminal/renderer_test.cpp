@@ -1,4 +1,4 @@
-#include "console/terminal_renderer.h"
+#include "console/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -282,12 +282,12 @@ TEST(RendererOnTerminal, ATypedCharacterCostsOneByteAndAnEraseThree) {
     EXPECT_EQ(t.renderer.draw(screen), "") << "nothing changed, nothing sent";
 }
 
-TEST(RendererOnTerminal, AResizeOrInvalidateStartsOverFromACleanTerminal) {
+TEST(RendererOnTerminal, AResizeStartsOverFromACleanTerminal) {
     Screen screen = full_screen();
     Terminal t({25, 80}, true);
     t.draw(screen);
     t.emulator.feed("\x1b[5;5Hjunk\x1b[31m");  // another program wrote on it while stopped
-    t.renderer.invalidate();
+    t.renderer.resize({25, 80});
     t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
 }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/spool_fallback_file.h"
-#include "console/spool_path_search.h"
-#include "console/spool_test_support.h"
+#include "console/spool/fallback_file.h"
+#include "console/spool/path_search.h"
+#include "console/spool/test_support.h"
 
 namespace {
 

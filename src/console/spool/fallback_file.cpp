@@ -1,4 +1,4 @@
-#include "console/spool_fallback_file.h"
+#include "console/spool/fallback_file.h"
 
 #include "console/byte_sink.h"
 

@@ -1,4 +1,4 @@
-#include "console/spool_process.h"
+#include "console/spool/process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/terminal_control.h"
+#include "console/terminal/control.h"
 
 // Makes a terminal show the Screen in its top-left 80x25 cells. A shadow copy of what
 // the terminal shows lets each draw send only the cells that changed, and a scroll of
@@ -18,7 +18,6 @@ class TerminalRenderer {
     // The next draw clears the terminal and draws everything: after a resize, or when
     // something else may have written on it.
     void resize(TerminalSize size);
-    void invalidate() { fresh_ = true; }
 
     // The bytes that bring the terminal from what it shows to `screen`; empty when
     // nothing changed.

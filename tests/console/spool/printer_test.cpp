@@ -1,4 +1,4 @@
-#include "console/spool_printer.h"
+#include "console/spool/printer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/spool_test_support.h"
+#include "console/spool/test_support.h"
+#include "support/memory_printer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_session.h"
+#include "console/terminal/session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/script_keyboard.h"
+#include "support/script_keyboard.h"
 
 ScriptKeyboard::ScriptKeyboard(std::string_view bytes) {
     for (char c : bytes) decoder_.feed(static_cast<unsigned char>(c));

@@ -1,4 +1,4 @@
-#include "console/spool_path_search.h"
+#include "console/spool/path_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
