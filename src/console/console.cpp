@@ -37,10 +37,13 @@ std::string Console::read_reply() {
                 }
                 break;
             case KeyKind::Erase:
-                if (!line.empty()) {
-                    line.pop_back();
-                    screen_.erase_back();
-                }
+                erase_back(line, 1);
+                break;
+            case KeyKind::EraseWord:
+                erase_back(line, word_length(line));
+                break;
+            case KeyKind::EraseLine:
+                erase_back(line, line.size());
                 break;
             case KeyKind::CtrlD:
                 if (line.empty()) throw InputEnded{};
@@ -54,6 +57,25 @@ std::string Console::read_reply() {
                 display_.after_input(screen_, keyboard_.echoes_itself());
                 return line;
         }
+    }
+}
+
+// The last word typed and the blanks after it, as a shell's Ctrl-W takes them.
+std::size_t Console::word_length(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && line[end - 1] == ' ')
+        --end;
+    while (end > 0 && line[end - 1] != ' ')
+        --end;
+    return line.size() - end;
+}
+
+// Takes the last `count` typed characters off the line and off the screen; never more
+// than was typed, so the prompt stays.
+void Console::erase_back(std::string& line, std::size_t count) {
+    for (; count > 0 && !line.empty(); --count) {
+        line.pop_back();
+        screen_.erase_back();
     }
 }
 

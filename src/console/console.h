@@ -51,6 +51,8 @@ public:
 
 private:
     std::string read_reply();
+    static std::size_t word_length(std::string_view line);
+    void erase_back(std::string& line, std::size_t count);
 
     Display& display_;
     Keyboard& keyboard_;

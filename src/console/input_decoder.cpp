@@ -97,7 +97,23 @@ void InputDecoder::utf8(unsigned char byte) {
     }
 }
 
+bool InputDecoder::edit_key(unsigned char byte) {
+    const EditKeys& keys = keys_by_terminal_;
+    if (!raw_terminal_ || byte == 0) return false;
+    if (byte == keys.erase) {
+        keys_.push_back({KeyKind::Erase});
+    } else if (byte == keys.word_erase) {
+        keys_.push_back({KeyKind::EraseWord});
+    } else if (byte == keys.line_erase) {
+        keys_.push_back({KeyKind::EraseLine});
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void InputDecoder::control(unsigned char byte) {
+    if (byte != '\r' && byte != '\n' && edit_key(byte)) return;
     switch (byte) {
         case '\r':
             after_cr_ = true;

@@ -4,13 +4,22 @@
 
 #include "console/keyboard.h"
 
+// The editing keys of a terminal, as its settings have them; 0 where one is disabled.
+struct EditKeys {
+    unsigned char erase = 0x7F;
+    unsigned char word_erase = 0x17;
+    unsigned char line_erase = 0x15;
+};
+
 // Turns the bytes read from the keyboard or a pipe into keys: UTF-8 decoded and mapped
 // to code page 437 ('?' where it has no character), control characters, C1 codes and
 // escape sequences (arrow keys, pasted CSI/OSC strings) dropped.
 class InputDecoder {
 public:
-    // On a raw terminal Ctrl-D is a key of its own; from a pipe it is just a control byte.
-    explicit InputDecoder(bool raw_terminal = false) : raw_terminal_(raw_terminal) {}
+    // On a raw terminal Ctrl-D and the editing keys are keys of their own; from a pipe
+    // they are just control bytes, but for Backspace and Delete.
+    explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {})
+        : raw_terminal_(raw_terminal), keys_by_terminal_(keys) {}
 
     void feed(unsigned char byte);
     // Ends a pending lone Escape (the Esc key itself) so the next byte starts afresh.
@@ -26,7 +35,10 @@ private:
     void character(char32_t ch);
     void utf8(unsigned char byte);
 
+    bool edit_key(unsigned char byte);
+
     bool raw_terminal_;
+    EditKeys keys_by_terminal_;
     State state_ = State::Ground;
     char32_t pending_ = 0;
     int needed_ = 0;

@@ -6,7 +6,9 @@
 // and escape sequences.
 enum class KeyKind {
     Char,   // a printable code page 437 character
-    Erase,  // Backspace or Delete
+    Erase,      // Backspace or Delete
+    EraseWord,  // the terminal's word erase, usually Ctrl-W
+    EraseLine,  // the terminal's line kill, usually Ctrl-U
     Enter,
     CtrlD,  // ends the input on an empty line typed at a terminal
     End,    // the input is closed; returned again on every later call

@@ -33,7 +33,8 @@ SystemConsole::SystemConsole() {
     if (drawn_on_terminal()) {
         auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
         if (session->raw()) {
-            keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd());
+            keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
+                                                           session->edit_keys());
         } else {
             // Replies come as lines from a pipe or a file; the console shows them.
             keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false);

@@ -12,7 +12,8 @@ namespace {
 
 // A console fed from bytes in memory whose plain transcript is kept.
 struct Fixture {
-    explicit Fixture(const std::string& input) : keyboard(input), console(display, keyboard) {}
+    explicit Fixture(const std::string& input, bool typed = false)
+        : keyboard(input, typed), console(display, keyboard) {}
 
     std::string row(int r) const {
         const std::string text = console.screen().row_text(r);
@@ -54,6 +55,24 @@ TEST(ConsoleAsk, BackspaceErasesTheLastCharacterOnScreenAndInTheReply) {
     Fixture f("12\x7F" "0\n");
     EXPECT_EQ(f.console.ask_number("", PromptMode::Question), NumberReply{10});
     EXPECT_EQ(f.row(1), "? 10");
+}
+
+TEST(ConsoleAsk, TerminalEditingKeysEraseWordsAndLinesButNeverThePrompt) {
+    const struct {
+        const char* typed;
+        const char* reply;
+    } cases[] = {
+        {"Ann Lee\x17" "Bo\n", "Ann Bo"},
+        {"Ann Lee  \x17\x17Kim\n", "Kim"},
+        {"Ann\x15" "Bob\n", "Bob"},
+        {"\x17\x15\x7F\x08x\n", "x"},
+        {"Ann\x08\x08\x08\x08\x08z\n", "z"},
+    };
+    for (const auto& c : cases) {
+        Fixture f(c.typed, true);
+        EXPECT_EQ(f.console.ask_text("Name", PromptMode::Question), c.reply) << c.typed;
+        EXPECT_EQ(f.row(1), std::string("Name? ") + c.reply) << c.typed;
+    }
 }
 
 TEST(ConsoleAsk, ALongReplyWrapsAtColumn80AndIsCutAt255Characters) {

@@ -7,8 +7,8 @@
 namespace {
 
 // The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^'.
-std::string decode(const std::string& bytes, bool raw_terminal = false) {
-    InputDecoder decoder(raw_terminal);
+std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {}) {
+    InputDecoder decoder(raw_terminal, edit_keys);
     for (char c : bytes) decoder.feed(static_cast<unsigned char>(c));
     std::string keys;
     while (decoder.has_key()) {
@@ -16,6 +16,8 @@ std::string decode(const std::string& bytes, bool raw_terminal = false) {
         switch (key.kind) {
             case KeyKind::Char: keys += static_cast<char>(key.ch); break;
             case KeyKind::Erase: keys += '<'; break;
+            case KeyKind::EraseWord: keys += 'W'; break;
+            case KeyKind::EraseLine: keys += 'U'; break;
             case KeyKind::Enter: keys += '|'; break;
             case KeyKind::CtrlD: keys += '^'; break;
             case KeyKind::End: keys += '$'; break;
@@ -58,6 +60,25 @@ TEST(InputDecoder, MapsCharactersToCodePage437AndDropsControls) {
 TEST(InputDecoder, CtrlDIsAKeyOnlyOnARawTerminal) {
     EXPECT_EQ(decode("\x04", true), "^");
     EXPECT_EQ(decode("\x04", false), "");
+}
+
+TEST(InputDecoder, ARawTerminalsOwnEditingKeysEdit) {
+    const struct {
+        const char* name;
+        EditKeys keys;
+        std::string bytes;
+        std::string raw_keys;
+    } cases[] = {
+        {"usual settings", {}, "a\x7F\x08\x17\x15", "a<<WU"},
+        {"erase is Ctrl-H", {0x08, 0x17, 0x15}, "a\x08\x7F", "a<<"},
+        {"other word and kill keys", {0x7F, 0x02, 0x18}, "\x02\x18\x17\x15", "WU"},
+        {"disabled keys", {0x7F, 0, 0}, "\x17\x15x", "x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, true, c.keys), c.raw_keys) << c.name;
+        EXPECT_EQ(decode(c.bytes, false, c.keys).find_first_of("WU"), std::string::npos)
+            << c.name << ": from a pipe only Backspace and Delete edit";
+    }
 }
 
 TEST(InputDecoder, CancelledEscapeLetsTheNextKeyThrough) {

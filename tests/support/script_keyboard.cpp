@@ -1,6 +1,6 @@
 #include "support/script_keyboard.h"
 
-ScriptKeyboard::ScriptKeyboard(std::string_view bytes) {
+ScriptKeyboard::ScriptKeyboard(std::string_view bytes, bool typed) : decoder_(typed) {
     for (char c : bytes) decoder_.feed(static_cast<unsigned char>(c));
 }
 

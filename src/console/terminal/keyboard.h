@@ -14,7 +14,8 @@ class TerminalKeyboard : public Keyboard {
     // How long a lone Esc may wait for the rest of an escape sequence.
     static constexpr std::chrono::milliseconds ESCAPE_WAIT{50};
 
-    TerminalKeyboard(int fd, int wake_fd) : fd_(fd), wake_fd_(wake_fd) {}
+    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {})
+        : fd_(fd), wake_fd_(wake_fd), decoder_(true, keys) {}
 
     Key next_key(const std::function<void()>& before_wait) override;
 
@@ -23,7 +24,7 @@ class TerminalKeyboard : public Keyboard {
 
     int fd_;
     int wake_fd_;
-    InputDecoder decoder_{true};
+    InputDecoder decoder_;
     bool ended_ = false;
     bool escape_pending_ = false;
     std::array<unsigned char, 4096> chunk_{};

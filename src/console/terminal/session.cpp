@@ -21,6 +21,16 @@ TerminalSession::~TerminalSession() {
     release();
 }
 
+EditKeys TerminalSession::edit_keys() const {
+    if (!saved_) return {};
+    const auto key = [this](int index) {
+        const cc_t byte = saved_->c_cc[index];
+        return byte == _POSIX_VDISABLE ? static_cast<unsigned char>(0)
+                                       : static_cast<unsigned char>(byte);
+    };
+    return {key(VERASE), key(VWERASE), key(VKILL)};
+}
+
 int TerminalSession::wake_fd() const {
     return terminal_signals::wake_fd();
 }

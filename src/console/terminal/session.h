@@ -4,6 +4,7 @@
 
 #include <termios.h>
 
+#include "console/input_decoder.h"
 #include "console/terminal/control.h"
 
 // The process's terminal while a TerminalDisplay draws on it: the keyboard in raw mode
@@ -20,6 +21,8 @@ class TerminalSession : public TerminalControl {
     // Whether the keyboard is read key by key: Enter and Backspace are then the
     // program's to handle, and Ctrl-D ends the input.
     bool raw() const { return saved_.has_value(); }
+    // The editing keys the terminal had in line mode, for the program's own editor.
+    EditKeys edit_keys() const;
     // Readable when a signal arrived: poll it along with the keyboard.
     int wake_fd() const;
 

@@ -59,6 +59,12 @@ std::string describe(const std::vector<Key>& keys) {
             case KeyKind::Erase:
                 s += "<erase>";
                 break;
+            case KeyKind::EraseWord:
+                s += "<erase-word>";
+                break;
+            case KeyKind::EraseLine:
+                s += "<erase-line>";
+                break;
             case KeyKind::Enter:
                 s += "<enter>";
                 break;
