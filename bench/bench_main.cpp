@@ -104,7 +104,7 @@ int main() {
         return 1;
     }
 
-    const TerminalRun terminal = run_on_terminal(script);
+    const TerminalRun terminal = run_on_terminal(script, terminal_caps(TERM_NAME));
     const NcursesReplay ncurses = replay_with_ncurses(terminal.frames, TERM_NAME);
     const std::vector<std::size_t> echoes = echo_bytes(terminal.char_echo, terminal.frame_bytes);
     const std::vector<std::size_t> ncurses_echoes =

@@ -46,11 +46,12 @@ class TypingKeyboard : public Keyboard {
 // pause draws once, as the real one does when its time runs out, without the wait.
 class RecordingDisplay : public Display {
   public:
-    RecordingDisplay(StringSink& sink, TerminalRun& run, const TypingKeyboard& keyboard)
+    RecordingDisplay(StringSink& sink, TerminalRun& run, const TypingKeyboard& keyboard,
+                     TerminalCaps caps)
         : sink_(sink),
           run_(run),
           keyboard_(keyboard),
-          terminal_(sink, std::make_unique<QuietTerminal>(), true) {}
+          terminal_(sink, std::make_unique<QuietTerminal>(), true, caps) {}
 
     void show(const Screen& screen) override {
         record(screen, false, [&] { terminal_.show(screen); });
@@ -59,7 +60,7 @@ class RecordingDisplay : public Display {
         record(screen, keyboard_.last_was_char, [&] { terminal_.before_wait(screen); });
     }
     void pause(const Screen& screen, std::chrono::milliseconds) override {
-        record(screen, false, [&] { terminal_.show(screen); });
+        record(screen, false, [&] { terminal_.pause(screen, std::chrono::milliseconds(0)); });
     }
     void finish(const Screen& screen) override {
         record(screen, false, [&] { terminal_.finish(screen); });
@@ -88,11 +89,11 @@ std::size_t as_received(const std::string& written) {
            static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
 }
 
-TerminalRun run_on_terminal(const std::string& script) {
+TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps) {
     TerminalRun run;
     StringSink sink;
     TypingKeyboard keyboard(script);
-    RecordingDisplay display(sink, run, keyboard);
+    RecordingDisplay display(sink, run, keyboard, caps);
     Console console(display, keyboard);
     MemoryPrinter printer;
     run_questionnaire(console, printer);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/terminal/capabilities.h"
 
 // One scripted run drawn by the program's own terminal display on an 80x25 terminal,
 // typed key by key as a person would: each key is echoed and drawn before the next.
@@ -21,4 +22,4 @@ struct TerminalRun {
 // A terminal's output processing sends each line end the program writes as CR LF.
 std::size_t as_received(const std::string& written);
 
-TerminalRun run_on_terminal(const std::string& script);
+TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps);

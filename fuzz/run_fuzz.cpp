@@ -90,8 +90,8 @@ void check_terminal_bytes(std::string_view bytes) {
 // clear and at the end, and the echo rows as a reply is typed.
 class CheckingDisplay : public Display {
   public:
-    CheckingDisplay(ByteSink& sink, TerminalSize terminal, bool color)
-        : plain_(sink), renderer_(terminal, color) {}
+    CheckingDisplay(ByteSink& sink, TerminalSize terminal, bool color, TerminalCaps caps)
+        : plain_(sink), renderer_(terminal, color, caps) {}
 
     void show(const Screen& screen) override {
         check_cursor(screen);
@@ -147,7 +147,7 @@ class CheckingDisplay : public Display {
 
     // Each screen the run leaves, drawn on a terminal over the one before (drawing at
     // every prompt would slow the fuzzer tenfold).
-    void draw(const Screen& screen) { check_terminal_bytes(renderer_.draw(screen)); }
+    void draw(const Screen& screen) { check_terminal_bytes(renderer_.draw(screen, true)); }
 
     PlainDisplay plain_;
     TerminalRenderer renderer_;
@@ -250,13 +250,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     StringSink sink;
     // The terminal goes by the input's length, so that the corpus covers the screen's
-    // own size, a smaller one and a larger one without colour.
+    // own size, a smaller one, a larger one without colour, and terminals that do not
+    // erase in the current colour.
     const struct {
         TerminalSize size;
         bool color;
-    } terminals[] = {{{SCREEN_ROWS, SCREEN_COLS}, true}, {{20, 60}, true}, {{30, 100}, false}};
+        TerminalCaps caps;
+    } terminals[] = {{{SCREEN_ROWS, SCREEN_COLS}, true, {true, true}},
+                     {{20, 60}, true, {true, true}},
+                     {{30, 100}, false, {true, true}},
+                     {{SCREEN_ROWS, SCREEN_COLS}, true, {false, true}},
+                     {{24, 80}, true, {false, false}}};
     const auto& terminal = terminals[size % std::size(terminals)];
-    CheckingDisplay display(sink, terminal.size, terminal.color);
+    CheckingDisplay display(sink, terminal.size, terminal.color, terminal.caps);
     KeyByKeyboard keyboard(input);
     Console console(display, keyboard, [] { return std::time_t{0}; });
     MemoryPrinter printer;

@@ -11,6 +11,7 @@ void Screen::reset() {
 void Screen::clear() {
     if (observer_) observer_->before_clear(*this);
     cells_.fill(Cell{' ', fg_, bg_});
+    ++clears_;
     row_ = 1;
     col_ = 1;
     wrapped_ = false;

@@ -56,6 +56,7 @@ public:
     // How many times the screen has scrolled since it was made; lets a renderer count
     // the scrolls between two frames.
     std::uint64_t scroll_count() const { return scrolls_; }
+    std::uint64_t clear_count() const { return clears_; }
     // The row's characters, code page 437, all 80 of them.
     std::string row_text(int row) const;
     bool row_blank(int row) const;
@@ -73,5 +74,6 @@ private:
     // Set when a character filled column 80 and the cursor went on to the next row.
     bool wrapped_ = false;
     std::uint64_t scrolls_ = 0;
+    std::uint64_t clears_ = 0;
     ScreenObserver* observer_;
 };

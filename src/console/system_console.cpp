@@ -7,6 +7,7 @@
 
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
+#include "console/terminal/capabilities.h"
 #include "console/terminal/display.h"
 #include "console/terminal/keyboard.h"
 #include "console/terminal/session.h"
@@ -39,7 +40,8 @@ SystemConsole::SystemConsole() {
             // Replies come as lines from a pipe or a file; the console shows them.
             keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false);
         }
-        display_ = std::make_unique<TerminalDisplay>(*sink_, std::move(session), colour_wanted());
+        display_ = std::make_unique<TerminalDisplay>(*sink_, std::move(session), colour_wanted(),
+                                                     terminal_caps(std::getenv("TERM")));
     } else {
         display_ = std::make_unique<PlainDisplay>(*sink_);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);

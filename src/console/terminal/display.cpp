@@ -3,9 +3,9 @@
 #include "console/keyboard.h"
 
 TerminalDisplay::TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control,
-                                 bool color)
-    : sink_(sink), control_(std::move(control)), renderer_(control_->size(), color) {
-    control_->set_leave_bytes(renderer_.leave());
+                                 bool color, TerminalCaps caps)
+    : sink_(sink), control_(std::move(control)), renderer_(control_->size(), color, caps) {
+    update_leave_bytes();
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -16,14 +16,15 @@ TerminalDisplay::~TerminalDisplay() {
 
 void TerminalDisplay::show(const Screen& screen) {
     answer_signals();
-    draw(screen);
+    draw(screen, true);
 }
 
 void TerminalDisplay::pause(const Screen& screen, std::chrono::milliseconds duration) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + duration;
     for (;;) {
-        show(screen);
+        answer_signals();
+        draw(screen, false);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
         if (left.count() <= 0) return;
         control_->wait(left);
@@ -33,7 +34,9 @@ void TerminalDisplay::pause(const Screen& screen, std::chrono::milliseconds dura
 void TerminalDisplay::finish(const Screen& screen) {
     if (finished_) return;
     finished_ = true;
-    sink_.write(renderer_.draw(screen) + renderer_.leave());
+    std::string bytes = renderer_.draw(screen, true);
+    bytes += renderer_.leave();
+    sink_.write(bytes);
     control_->release();
 }
 
@@ -46,16 +49,23 @@ void TerminalDisplay::answer_signals() {
             control_->suspend();
         }
         // Stopped or resized, the terminal may show anything now.
-        resize();
+        renderer_.resize(control_->size());
+        update_leave_bytes();
     }
 }
 
-void TerminalDisplay::draw(const Screen& screen) {
-    const std::string bytes = renderer_.draw(screen);
-    if (!bytes.empty()) sink_.write(bytes);
+void TerminalDisplay::draw(const Screen& screen, bool cursor_shown) {
+    const std::string bytes = renderer_.draw(screen, cursor_shown);
+    if (bytes.empty()) return;
+    sink_.write(bytes);
+    update_leave_bytes();
 }
 
-void TerminalDisplay::resize() {
-    renderer_.resize(control_->size());
-    control_->set_leave_bytes(renderer_.leave());
+// Where the program leaves the terminal depends on what it shows, so the bytes that an
+// unexpected death sends follow every draw.
+void TerminalDisplay::update_leave_bytes() {
+    std::string bytes = renderer_.leave();
+    if (bytes == leave_bytes_) return;
+    control_->set_leave_bytes(bytes);
+    leave_bytes_ = std::move(bytes);
 }

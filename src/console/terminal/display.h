@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "console/byte_sink.h"
 #include "console/display.h"
@@ -12,7 +13,8 @@
 // Ctrl-Z gives the terminal back until the program is continued, a resize redraws.
 class TerminalDisplay : public Display {
   public:
-    TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control, bool color);
+    TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control, bool color,
+                    TerminalCaps caps);
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
@@ -23,11 +25,12 @@ class TerminalDisplay : public Display {
 
   private:
     void answer_signals();
-    void draw(const Screen& screen);
-    void resize();
+    void draw(const Screen& screen, bool cursor_shown);
+    void update_leave_bytes();
 
     ByteSink& sink_;
     std::unique_ptr<TerminalControl> control_;
     TerminalRenderer renderer_;
+    std::string leave_bytes_;
     bool finished_ = false;
 };

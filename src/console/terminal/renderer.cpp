@@ -1,3 +1,28 @@
+// Every control sequence the program sends to a terminal, and what it assumes of it:
+//
+//   CUP  ESC [ row ; col H   cursor to a cell, counted from 1; ESC [ H is the top left.
+//   CUU/CUD/CUF/CUB  ESC [ n A/B/C/D   cursor up, down, right, left; stops at the edges.
+//   CHA  ESC [ n G           cursor to a column of its row.
+//        CR, LF, BS          to column 1; down a row (never at the bottom margin, where it
+//                            would scroll); back a column.
+//   ECH  ESC [ n X           blanks n cells from the cursor, which does not move.
+//   ED   ESC [ J, ESC [ 2 J  blanks to the end of the terminal; the whole terminal.
+//   SU/SD  ESC [ n S/T       scrolls the scroll region up/down; sent with the terminal's
+//                            own background, and the rows it brings in are drawn again.
+//   DECSTBM  ESC [ 1 ; n r, ESC [ r   scroll region of the top n rows; the whole
+//                            terminal. Either may move the cursor, so its place is then
+//                            taken as unknown.
+//   SGR  ESC [ ... m         30-37/90-97 and 39 foreground, 40-47 and 49 background,
+//                            0 all reset.
+//   DECAWM  ESC [ ? 7 l/h    autowrap off while drawing, so a character in the last
+//                            column leaves the cursor there; back on at the end if the
+//                            terminfo entry says the terminal wrapped (`am`).
+//   DECTCEM  ESC [ ? 25 l/h  cursor hidden while drawing, shown where the user types.
+//
+// Erases (ECH, ED) fill with the current background only where terminfo declares `bce`;
+// elsewhere a coloured blank is written as a space in its colours, and erases are used
+// only for blanks in the terminal's own colours. Characters go out as UTF-8.
+
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
@@ -9,6 +34,9 @@ namespace {
 
 // The terminal's own colour, next to the sixteen of the palette.
 constexpr std::uint8_t DEFAULT_COLOR = 16;
+// A cell whose look is not known, such as one a scroll brought in: it matches nothing.
+constexpr char32_t UNKNOWN = 0xFFFFFFFF;
+constexpr std::uint8_t NO_COLOR = 0xFF;
 // A blank needs no particular foreground.
 constexpr int ANY_COLOR = -1;
 // The PC palette orders its colours blue, green, red; ANSI red, green, blue.
@@ -19,9 +47,20 @@ constexpr int SCROLL_WORTH = 8;
 constexpr int ERASE_WORTH = 12;
 // Rewriting more cells than this to move right never beats a cursor move.
 constexpr int MAX_REWRITE = 6;
+// A draw this short, such as a typed key, goes out with the cursor left in sight.
+constexpr std::size_t QUIET_BYTES = 16;
+// The size notice: black on white, where it covers nothing.
+constexpr std::uint8_t NOTICE_FG = 0;
+constexpr std::uint8_t NOTICE_BG = 7;
 
-const std::string NOTICE = " Window too small: " + std::to_string(SCREEN_COLS) + "x" +
-                           std::to_string(SCREEN_ROWS) + " needed ";
+std::string notice_text() {
+    std::string text = " Window too small: ";
+    text += std::to_string(SCREEN_COLS);
+    text += 'x';
+    text += std::to_string(SCREEN_ROWS);
+    text += " needed ";
+    return text;
+}
 
 // A control sequence with one count, left out when it is 1 (the default).
 std::string csi(int count, char final) {
@@ -33,9 +72,14 @@ std::string csi(int count, char final) {
 
 std::string cursor_position(int row, int col) {
     if (row == 1 && col == 1) return "\x1b[H";
-    std::string s = "\x1b[" + std::to_string(row);
-    if (col != 1) s += ";" + std::to_string(col);
-    return s + "H";
+    std::string s = "\x1b[";
+    s += std::to_string(row);
+    if (col != 1) {
+        s += ';';
+        s += std::to_string(col);
+    }
+    s += 'H';
+    return s;
 }
 
 int foreground_code(int color) {
@@ -53,52 +97,77 @@ void keep_shorter(std::string& best, std::string candidate) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalSize size, bool color) : size_(size), color_(color) {}
+TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps)
+    : size_(size), color_(color), caps_(caps), modes_(caps.wraps_by_default) {
+    notice_wanted_ = !fits();
+}
 
 void TerminalRenderer::resize(TerminalSize size) {
     size_ = size;
     fresh_ = true;
+    notice_wanted_ = !fits();
 }
 
 bool TerminalRenderer::fits() const {
     return size_.rows >= SCREEN_ROWS && size_.cols >= SCREEN_COLS;
 }
 
-std::string TerminalRenderer::draw(const Screen& screen) {
+std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     out_.clear();
     const View view = view_of(screen);
+    build_frame(screen, view);
     if (fresh_) start_over(screen, view);
     scroll(screen, view);
-    if (fits()) erase_below(screen);
+    erase_below(view);
     for (int r = 1; r <= view.rows; ++r)
-        draw_row(screen, view, r);
-    if (!fits() && !notice_drawn_) draw_notice(view);
+        draw_row(view, r);
     if (view.rows > 0 && view.cols > 0) {
-        move_to(screen.row() - view.top + 1, screen.col() - view.left + 1);
+        end_row_ = screen.row() - view.top + 1;
+        end_col_ = screen.col() - view.left + 1;
+        move_to(end_row_, end_col_);
+        if (cursor_shown) color_cursor_cell(end_row_, end_col_);
     }
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
+    drawn_ = true;
+    return with_cursor(cursor_shown);
+}
+
+// The cursor is hidden while a draw moves it about, and shown at the end if the user is
+// to type.
+std::string TerminalRenderer::with_cursor(bool cursor_shown) {
     std::string bytes;
-    bytes.swap(out_);
+    if (!cursor_shown || out_.size() > QUIET_BYTES) {
+        bytes = modes_.enter(TerminalModes::Mode::HiddenCursor);
+    }
+    bytes += out_;
+    if (cursor_shown) bytes += modes_.leave(TerminalModes::Mode::HiddenCursor);
+    out_.clear();
     return bytes;
 }
 
 std::string TerminalRenderer::leave() const {
-    std::string s = "\x1b[0m\x1b[r\x1b[?7h";
-    const int bottom = fits() ? SCREEN_ROWS : std::min(SCREEN_ROWS + 1, size_.rows);
-    if (bottom < size_.rows) {
-        s += cursor_position(bottom + 1, 1);
-    } else {
-        s += cursor_position(std::max(bottom, 1), 1) + "\r\n";
+    return modes_.leave_all(drawn_ ? exit_position() : std::string());
+}
+
+// The start of the row below the last one that holds text, or below the cursor if that
+// is lower; the terminal scrolls only if that row is past its last one.
+std::string TerminalRenderer::exit_position() const {
+    int last_text = 0;
+    for (int r = 1; r <= std::min(drawn_view_.rows, size_.rows); ++r) {
+        for (int c = 1; c <= drawn_view_.cols; ++c) {
+            const char32_t ch = shown(r, c).ch;
+            if (ch != U' ' && ch != UNKNOWN) last_text = r;
+        }
     }
-    return s + "\x1b[?25h";
+    const int below = std::max(last_text + 1, end_col_ > 1 ? end_row_ + 1 : end_row_);
+    if (below <= size_.rows) return cursor_position(below, 1);
+    return cursor_position(std::max(size_.rows, 1), 1) + "\r\n";
 }
 
 TerminalRenderer::View TerminalRenderer::view_of(const Screen& screen) const {
-    if (fits()) return View{};
     View view;
-    // One row is kept for the notice.
-    view.rows = std::clamp(size_.rows - 1, 0, SCREEN_ROWS);
+    view.rows = std::clamp(size_.rows, 0, SCREEN_ROWS);
     view.cols = std::clamp(size_.cols, 0, SCREEN_COLS);
     // The cursor stays in sight: that is where the user types.
     view.top = std::clamp(screen.row() - view.rows + 1, 1, SCREEN_ROWS - view.rows + 1);
@@ -106,28 +175,76 @@ TerminalRenderer::View TerminalRenderer::view_of(const Screen& screen) const {
     return view;
 }
 
-TerminalRenderer::Glyph TerminalRenderer::wanted(const Screen& screen, const View& view, int row,
-                                                 int col) const {
-    const Cell& cell = screen.cell(view.top + row - 1, view.left + col - 1);
-    const char32_t ch = cp437::to_unicode(cell.ch);
-    if (!color_) return {ch, DEFAULT_COLOR, DEFAULT_COLOR};
-    return {ch, cell.fg, cell.bg};
+void TerminalRenderer::build_frame(const Screen& screen, const View& view) {
+    for (int r = 1; r <= view.rows; ++r) {
+        for (int c = 1; c <= view.cols; ++c) {
+            const Cell& cell = screen.cell(view.top + r - 1, view.left + c - 1);
+            Glyph& glyph = at(frame_, r, c);
+            glyph.ch = cp437::to_unicode(cell.ch);
+            glyph.fg = color_ ? cell.fg : DEFAULT_COLOR;
+            glyph.bg = color_ ? cell.bg : DEFAULT_COLOR;
+        }
+    }
+    place_notice(screen, view);
+}
+
+// The notice stands over a blank row until that row gets text, the screen scrolls or is
+// cleared, or the view moves; then it is gone until the terminal is made too small again.
+void TerminalRenderer::place_notice(const Screen& screen, const View& view) {
+    if (notice_.shown) {
+        notice_.shown = notice_.scrolls == screen.scroll_count() &&
+                        notice_.clears == screen.clear_count() && notice_.view == view &&
+                        screen.row_blank(view.top + notice_.row - 1);
+    }
+    if (!notice_.shown && notice_wanted_) {
+        const int row = blank_row_near_cursor(screen, view);
+        if (row == 0) return;
+        notice_ = Notice{true, row, screen.scroll_count(), screen.clear_count(), view};
+        notice_wanted_ = false;
+    }
+    if (!notice_.shown) return;
+    const std::string text = notice_text();
+    const int width = std::min(static_cast<int>(text.size()), view.cols);
+    for (int c = 1; c <= width; ++c) {
+        const std::uint8_t fg = color_ ? NOTICE_FG : DEFAULT_COLOR;
+        const std::uint8_t bg = color_ ? NOTICE_BG : DEFAULT_COLOR;
+        at(frame_, notice_.row, c) = Glyph{static_cast<char32_t>(text[c - 1]), fg, bg};
+    }
+}
+
+// A row of the view without text, the nearest below the cursor, else above it; 0 if none.
+int TerminalRenderer::blank_row_near_cursor(const Screen& screen, const View& view) const {
+    const int cursor = screen.row() - view.top + 1;
+    for (int r = cursor + 1; r <= view.rows; ++r) {
+        if (screen.row_blank(view.top + r - 1)) return r;
+    }
+    for (int r = cursor - 1; r >= 1; --r) {
+        if (screen.row_blank(view.top + r - 1)) return r;
+    }
+    return 0;
+}
+
+// Whether an erase leaves blanks in `bg`: always in the terminal's own colours, in
+// another colour only where the terminal erases in the current one.
+bool TerminalRenderer::can_erase(std::uint8_t bg) const {
+    return bg == DEFAULT_COLOR || caps_.erases_in_color;
 }
 
 // What the user sees: the foreground of a blank does not show.
 bool TerminalRenderer::looks_same(const Glyph& shown, const Glyph& want) {
-    return shown.ch == want.ch && shown.bg == want.bg && (want.ch == ' ' || shown.fg == want.fg);
+    return shown.ch == want.ch && shown.bg == want.bg && (want.ch == U' ' || shown.fg == want.fg);
 }
 
 void TerminalRenderer::start_over(const Screen& screen, const View& view) {
-    // Without autowrap a character in the last column leaves the cursor there, so the
-    // terminal never wraps or scrolls by itself.
-    out_ += "\x1b[0m\x1b[r\x1b[?7l\x1b[H\x1b[2J";
+    // Whatever was in effect, the terminal may have been reset meanwhile; DECSTBM and
+    // SGR 0 make sure of the region and colours, which the modes then undo.
+    modes_.forget();
+    out_ += modes_.enter(TerminalModes::Mode::NoAutowrap);
+    out_ += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
     region_rows_ = 0;
-    shadow_.fill(Glyph{' ', DEFAULT_COLOR, DEFAULT_COLOR});
+    shadow_.fill(Glyph{U' ', DEFAULT_COLOR, DEFAULT_COLOR});
     pen_fg_ = pen_bg_ = DEFAULT_COLOR;
     row_ = col_ = 1;
-    notice_drawn_ = false;
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
     fresh_ = false;
@@ -141,24 +258,25 @@ void TerminalRenderer::scroll(const Screen& screen, const View& view) {
     if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return;
     const int lines = static_cast<int>(count) + view.top - drawn_view_.top;
     if (lines == 0 || std::abs(lines) >= view.rows) return;
-    const std::uint8_t fill = scroll_fill(screen, view, lines);
-    if (matches_after_scroll(screen, view, lines, fill) <=
-        matches_after_scroll(screen, view, 0, fill) + SCROLL_WORTH) {
+    if (matches_after_scroll(view, lines) <= matches_after_scroll(view, 0) + SCROLL_WORTH) {
         return;  // the content did not move with the scroll (cleared or rewritten)
     }
     set_scroll_region(view.rows);
-    set_pen(ANY_COLOR, fill);
+    // On a wider terminal the rows brought in span the cells beyond the view too, which
+    // must stay in the terminal's own colours.
+    if (size_.cols > view.cols) set_pen(ANY_COLOR, DEFAULT_COLOR);
     out_ += lines > 0 ? csi(lines, 'S') : csi(-lines, 'T');
     const auto first = shadow_.begin();
     const auto end = first + view.rows * SCREEN_COLS;
     const int moved = std::abs(lines) * SCREEN_COLS;
-    const Glyph blank{' ', pen_fg_, fill};
+    // Some terminals fill the new rows in another colour than the current one.
+    const Glyph unknown{UNKNOWN, NO_COLOR, NO_COLOR};
     if (lines > 0) {
         std::copy(first + moved, end, first);
-        std::fill(end - moved, end, blank);
+        std::fill(end - moved, end, unknown);
     } else {
         std::copy_backward(first, end - moved, end);
-        std::fill(first, first + moved, blank);
+        std::fill(first, first + moved, unknown);
     }
 }
 
@@ -166,135 +284,118 @@ void TerminalRenderer::scroll(const Screen& screen, const View& view) {
 void TerminalRenderer::set_scroll_region(int rows) {
     const int wanted_rows = rows < size_.rows ? rows : 0;
     if (region_rows_ == wanted_rows) return;
-    out_ += wanted_rows == 0 ? "\x1b[r" : "\x1b[1;" + std::to_string(wanted_rows) + "r";
+    if (wanted_rows == 0) {
+        out_ += modes_.leave(TerminalModes::Mode::ScrollRegion);
+    } else {
+        out_ += modes_.enter(TerminalModes::Mode::ScrollRegion,
+                             "\x1b[1;" + std::to_string(wanted_rows) + "r");
+    }
     region_rows_ = wanted_rows;
     row_ = col_ = 0;  // terminals home the cursor here, or not
 }
 
-// The terminal fills the rows a scroll brings in with the current background, across its
-// whole width; on a terminal wider than the view that would colour cells beyond it.
-std::uint8_t TerminalRenderer::scroll_fill(const Screen& screen, const View& view,
-                                           int lines) const {
-    if (!color_ || size_.cols > view.cols) return DEFAULT_COLOR;
-    const int first = lines > 0 ? view.rows - lines + 1 : 1;
-    const int last = lines > 0 ? view.rows : -lines;
-    std::array<int, 8> count{};
-    for (int r = first; r <= last; ++r) {
-        for (int c = 1; c <= view.cols; ++c)
-            ++count[wanted(screen, view, r, c).bg & 7];
-    }
-    return static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
-}
-
 // How many cells in view would already look right if the terminal scrolled `lines` rows
-// (up if positive) now.
-int TerminalRenderer::matches_after_scroll(const Screen& screen, const View& view, int lines,
-                                           std::uint8_t fill) const {
+// (up if positive) now; the rows a scroll brings in count as wrong.
+int TerminalRenderer::matches_after_scroll(const View& view, int lines) const {
     int same = 0;
     for (int r = 1; r <= view.rows; ++r) {
         const int from = r + lines;
-        for (int c = 1; c <= view.cols; ++c) {
-            const Glyph was =
-                from >= 1 && from <= view.rows ? shown(from, c) : Glyph{' ', pen_fg_, fill};
-            same += looks_same(was, wanted(screen, view, r, c));
-        }
+        if (from < 1 || from > view.rows) continue;
+        for (int c = 1; c <= view.cols; ++c)
+            same += looks_same(shown(from, c), want(r, c));
     }
     return same;
 }
 
-// On a terminal of exactly the screen's size, blank rows at the bottom (a cleared screen)
-// go in one erase; on a larger one that would colour the rows and columns beyond it.
-void TerminalRenderer::erase_below(const Screen& screen) {
-    if (!(size_ == TerminalSize{SCREEN_ROWS, SCREEN_COLS})) return;
-    const View view;
-    const std::uint8_t bg = wanted(screen, view, SCREEN_ROWS, 1).bg;
+// Where the view covers the whole terminal, blank rows at the bottom (a cleared screen)
+// go in one erase; on a larger terminal that would colour the rows and columns beyond.
+void TerminalRenderer::erase_below(const View& view) {
+    if (view.rows != size_.rows || view.cols != size_.cols || view.rows == 0) return;
+    const std::uint8_t bg = want(view.rows, 1).bg;
+    if (!can_erase(bg)) return;
     const auto blank = [&](int row) {
-        for (int c = 1; c <= SCREEN_COLS; ++c) {
-            const Glyph want = wanted(screen, view, row, c);
-            if (want.ch != ' ' || want.bg != bg) return false;
+        for (int c = 1; c <= view.cols; ++c) {
+            if (want(row, c).ch != U' ' || want(row, c).bg != bg) return false;
         }
         return true;
     };
-    int top = SCREEN_ROWS + 1;
+    int top = view.rows + 1;
     while (top > 1 && blank(top - 1))
         --top;
     int stale = 0;
-    for (int r = top; r <= SCREEN_ROWS; ++r) {
-        for (int c = 1; c <= SCREEN_COLS; ++c)
-            stale += !looks_same(shown(r, c), wanted(screen, view, r, c));
+    for (int r = top; r <= view.rows; ++r) {
+        for (int c = 1; c <= view.cols; ++c)
+            stale += !looks_same(shown(r, c), want(r, c));
     }
     if (stale <= ERASE_WORTH) return;
     move_to(top, 1);
-    set_pen(ANY_COLOR, bg);
+    set_blank_pen(want(view.rows, 1));
     out_ += "\x1b[J";
-    std::fill(shadow_.begin() + (top - 1) * SCREEN_COLS, shadow_.end(), Glyph{' ', pen_fg_, bg});
+    std::fill(shadow_.begin() + (top - 1) * SCREEN_COLS, shadow_.end(),
+              Glyph{U' ', pen_fg_, pen_bg_});
 }
 
-void TerminalRenderer::draw_row(const Screen& screen, const View& view, int row) {
+void TerminalRenderer::draw_row(const View& view, int row) {
     for (int c = 1; c <= view.cols;) {
-        const Glyph want = wanted(screen, view, row, c);
-        const Glyph& was = shown(row, c);
-        if (looks_same(was, want)) {
+        const Glyph& glyph = want(row, c);
+        if (looks_same(shown(row, c), glyph)) {
             ++c;
             continue;
         }
-        if (want.ch == ' ') {
-            const int run = blank_run(screen, view, row, c);
+        if (glyph.ch == U' ' && can_erase(glyph.bg)) {
+            const int run = blank_run(view, row, c);
             const std::string erase = csi(run, 'X');
             const std::size_t cost =
-                erase.size() +
-                (changes_after(screen, view, row, c + run) ? csi(run, 'C').size() : 0);
+                erase.size() + (changes_after(view, row, c + run) ? csi(run, 'C').size() : 0);
             if (cost < static_cast<std::size_t>(run)) {
                 move_to(row, c);
-                set_pen(ANY_COLOR, want.bg);
+                set_blank_pen(glyph);
                 out_ += erase;
                 for (int k = 0; k < run; ++k)
-                    shown(row, c + k) = Glyph{' ', pen_fg_, pen_bg_};
+                    shown(row, c + k) = Glyph{U' ', pen_fg_, pen_bg_};
                 c += run;
                 continue;
             }
         }
         move_to(row, c);
-        set_pen(want.ch == ' ' ? ANY_COLOR : want.fg, want.bg);
-        put(row, c, want);
+        if (glyph.ch == U' ') {
+            set_blank_pen(glyph);
+        } else {
+            set_pen(glyph.fg, glyph.bg);
+        }
+        put(row, c, glyph);
         ++c;
     }
 }
 
 // From a blank that must be drawn at `col`: how many cells an erase should cover, up to
 // the last one that needs it among the blanks of that background that follow.
-int TerminalRenderer::blank_run(const Screen& screen, const View& view, int row, int col) const {
-    const std::uint8_t bg = wanted(screen, view, row, col).bg;
+int TerminalRenderer::blank_run(const View& view, int row, int col) const {
+    const std::uint8_t bg = want(row, col).bg;
     int run = 0;
     for (int c = col; c <= view.cols; ++c) {
-        const Glyph want = wanted(screen, view, row, c);
-        if (want.ch != ' ' || want.bg != bg) break;
-        const Glyph& was = shown(row, c);
-        if (!looks_same(was, want)) run = c - col + 1;
+        const Glyph& glyph = want(row, c);
+        if (glyph.ch != U' ' || glyph.bg != bg) break;
+        if (!looks_same(shown(row, c), glyph)) run = c - col + 1;
     }
     return run;
 }
 
-bool TerminalRenderer::changes_after(const Screen& screen, const View& view, int row,
-                                     int col) const {
+bool TerminalRenderer::changes_after(const View& view, int row, int col) const {
     for (int c = col; c <= view.cols; ++c) {
-        const Glyph want = wanted(screen, view, row, c);
-        const Glyph& was = shown(row, c);
-        if (!looks_same(was, want)) return true;
+        if (!looks_same(shown(row, c), want(row, c))) return true;
     }
     return false;
 }
 
-void TerminalRenderer::draw_notice(const View& view) {
-    const int row = view.rows + 1;
-    // One column stays free: text in the last one could make the terminal wrap or scroll.
-    const int width = std::min(static_cast<int>(NOTICE.size()), size_.cols - 1);
-    if (row > size_.rows || width <= 0) return;
-    move_to(row, 1);
-    set_pen(DEFAULT_COLOR, DEFAULT_COLOR);
-    out_ += "\x1b[7m" + NOTICE.substr(0, static_cast<std::size_t>(width)) + "\x1b[27m";
-    col_ = 1 + width;
-    notice_drawn_ = true;
+// Terminals draw the cursor in the foreground of the cell under it; where the user types
+// that is the colour of the text to come, not that of whatever erased the cell.
+void TerminalRenderer::color_cursor_cell(int row, int col) {
+    const Glyph& glyph = want(row, col);
+    if (!color_ || glyph.ch != U' ' || shown(row, col).fg == glyph.fg) return;
+    set_pen(glyph.fg, glyph.bg);
+    put(row, col, glyph);
+    move_to(row, col);
 }
 
 void TerminalRenderer::move_to(int row, int col) {
@@ -309,7 +410,8 @@ void TerminalRenderer::move_to(int row, int col) {
         // The terminal usually sends it as CR LF, a byte more than it looks.
         const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
         if (row == row_ + 1 && row_ < bottom_margin) {
-            const std::string line_end = "\r\n" + horizontal_move(row, 1, col);
+            std::string line_end = "\r\n";
+            line_end += horizontal_move(row, 1, col);
             if (line_end.size() + 1 < best.size()) best = line_end;
         }
     }
@@ -322,7 +424,13 @@ void TerminalRenderer::move_to(int row, int col) {
 std::string TerminalRenderer::horizontal_move(int row, int from, int to) const {
     if (from == to) return "";
     std::string best = csi(to, 'G');
-    keep_shorter(best, to == 1 ? "\r" : "\r" + csi(to - 1, 'C'));
+    if (to == 1) {
+        keep_shorter(best, "\r");
+    } else {
+        std::string from_start = "\r";
+        from_start += csi(to - 1, 'C');
+        keep_shorter(best, from_start);
+    }
     if (from == 0) return best;
     if (to < from) {
         keep_shorter(best, csi(from - to, 'D'));
@@ -344,7 +452,7 @@ std::string TerminalRenderer::horizontal_move(int row, int from, int to) const {
 }
 
 bool TerminalRenderer::can_rewrite(const Glyph& glyph) const {
-    return glyph.bg == pen_bg_ && (glyph.ch == ' ' || glyph.fg == pen_fg_);
+    return glyph.ch != UNKNOWN && glyph.bg == pen_bg_ && (glyph.ch == U' ' || glyph.fg == pen_fg_);
 }
 
 void TerminalRenderer::set_pen(int fg, std::uint8_t bg) {
@@ -358,7 +466,17 @@ void TerminalRenderer::set_pen(int fg, std::uint8_t bg) {
         codes += std::to_string(background_code(bg));
         pen_bg_ = bg;
     }
-    if (!codes.empty()) out_ += "\x1b[" + codes + "m";
+    if (codes.empty()) return;
+    std::string sgr = "\x1b[";
+    sgr += codes;
+    sgr += 'm';
+    out_ += modes_.enter(TerminalModes::Mode::Colors, sgr);
+}
+
+// A blank's foreground does not show, so it changes only with the background, in the
+// same sequence; blanks then carry the colour of the text that is typed over them.
+void TerminalRenderer::set_blank_pen(const Glyph& blank) {
+    set_pen(blank.bg != pen_bg_ ? blank.fg : ANY_COLOR, blank.bg);
 }
 
 void TerminalRenderer::put(int row, int col, const Glyph& glyph) {

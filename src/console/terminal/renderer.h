@@ -5,30 +5,34 @@
 #include <string>
 
 #include "console/screen.h"
+#include "console/terminal/capabilities.h"
 #include "console/terminal/control.h"
+#include "console/terminal/modes.h"
 
-// Makes a terminal show the Screen in its top-left 80x25 cells. A shadow copy of what
-// the terminal shows lets each draw send only the cells that changed, and a scroll of
-// the screen goes out as a scroll of the terminal rather than a repaint.
+// Makes a terminal show the Screen in its top-left 80x25 cells. Each draw builds the
+// frame the terminal must show, then sends only the cells where a shadow copy of what
+// it shows differs; a scroll of the screen goes out as a scroll of the terminal rather
+// than a repaint.
 class TerminalRenderer {
   public:
     // Without `color` every cell is drawn in the terminal's own colours.
-    TerminalRenderer(TerminalSize size, bool color);
+    TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps);
 
     // The next draw clears the terminal and draws everything: after a resize, or when
     // something else may have written on it.
     void resize(TerminalSize size);
 
     // The bytes that bring the terminal from what it shows to `screen`; empty when
-    // nothing changed.
-    std::string draw(const Screen& screen);
+    // nothing changed. `cursor_shown`: the user types now, so the cursor is shown at
+    // the screen's cursor; otherwise it stays hidden.
+    std::string draw(const Screen& screen, bool cursor_shown);
 
-    // The bytes that hand the terminal back: colours reset, no scroll region, the cursor
-    // shown at the start of the row below what was drawn.
+    // The bytes that hand the terminal back: every mode undone, the last screen left
+    // where it stands and the cursor at the start of the row below its text.
     std::string leave() const;
 
     // False on a terminal smaller than the screen: then the part around the cursor is
-    // drawn, with a notice on the row below it.
+    // drawn, and the user is told once, over a blank row, what size is needed.
     bool fits() const;
 
   private:
@@ -43,43 +47,71 @@ class TerminalRenderer {
         int left = 1;
         int rows = SCREEN_ROWS;
         int cols = SCREEN_COLS;
+        bool operator==(const View&) const = default;
+    };
+    // The size notice, while it stands over a blank row of the view.
+    struct Notice {
+        bool shown = false;
+        int row = 0;
+        std::uint64_t scrolls = 0;
+        std::uint64_t clears = 0;
+        View view;
     };
 
     static bool looks_same(const Glyph& shown, const Glyph& want);
-    View view_of(const Screen& screen) const;
-    Glyph wanted(const Screen& screen, const View& view, int row, int col) const;
-    Glyph& shown(int row, int col) { return shadow_[(row - 1) * SCREEN_COLS + (col - 1)]; }
+    static Glyph& at(std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>& cells, int row, int col) {
+        return cells[(row - 1) * SCREEN_COLS + (col - 1)];
+    }
+    Glyph& shown(int row, int col) { return at(shadow_, row, col); }
     const Glyph& shown(int row, int col) const {
         return shadow_[(row - 1) * SCREEN_COLS + (col - 1)];
     }
+    const Glyph& want(int row, int col) const {
+        return frame_[(row - 1) * SCREEN_COLS + (col - 1)];
+    }
+
+    View view_of(const Screen& screen) const;
+    void build_frame(const Screen& screen, const View& view);
+    void place_notice(const Screen& screen, const View& view);
+    int blank_row_near_cursor(const Screen& screen, const View& view) const;
+    bool can_erase(std::uint8_t bg) const;
 
     void start_over(const Screen& screen, const View& view);
     void scroll(const Screen& screen, const View& view);
     void set_scroll_region(int rows);
-    int matches_after_scroll(const Screen& screen, const View& view, int lines,
-                             std::uint8_t fill) const;
-    std::uint8_t scroll_fill(const Screen& screen, const View& view, int lines) const;
-    void erase_below(const Screen& screen);
-    void draw_row(const Screen& screen, const View& view, int row);
-    int blank_run(const Screen& screen, const View& view, int row, int col) const;
-    bool changes_after(const Screen& screen, const View& view, int row, int col) const;
-    void draw_notice(const View& view);
+    int matches_after_scroll(const View& view, int lines) const;
+    void erase_below(const View& view);
+    void draw_row(const View& view, int row);
+    int blank_run(const View& view, int row, int col) const;
+    bool changes_after(const View& view, int row, int col) const;
+    void color_cursor_cell(int row, int col);
+    std::string with_cursor(bool cursor_shown);
+    std::string exit_position() const;
 
     void move_to(int row, int col);
     std::string horizontal_move(int row, int from, int to) const;
     bool can_rewrite(const Glyph& glyph) const;
     void set_pen(int fg, std::uint8_t bg);
+    void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
 
     TerminalSize size_;
     bool color_;
+    TerminalCaps caps_;
+    TerminalModes modes_;
     bool fresh_ = true;
+    bool drawn_ = false;
     // The rows a scroll moves, from the top; 0 for the whole terminal.
     int region_rows_ = 0;
-    bool notice_drawn_ = false;
+    bool notice_wanted_ = false;
+    Notice notice_;
+    std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> frame_{};
     std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> shadow_{};
     std::uint64_t drawn_scrolls_ = 0;
     View drawn_view_;
+    // Where the cursor was left by the last draw, in terminal rows and columns.
+    int end_row_ = 1;
+    int end_col_ = 1;
     // Where the terminal's cursor is; 0 when not known.
     int row_ = 0;
     int col_ = 0;

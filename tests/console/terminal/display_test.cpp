@@ -56,7 +56,7 @@ class FakeTerminal : public TerminalControl {
 struct Fixture {
     explicit Fixture(TerminalSize size = {}) {
         shared.size = size;
-        display.emplace(sink, std::make_unique<FakeTerminal>(shared), true);
+        display.emplace(sink, std::make_unique<FakeTerminal>(shared), true, TerminalCaps{true, true});
         screen.set_colors(3, 1);
         screen.clear();
         for (const char c : std::string("Hello, what is your name? "))
@@ -133,6 +133,9 @@ TEST(TerminalDisplay, CtrlZHandsTheTerminalBackThenRedrawsEverything) {
 
 TEST(TerminalDisplay, AResizeRedrawsForTheNewSize) {
     Fixture f({24, 70});
+    for (int i = 0; i < SCREEN_ROWS; ++i)
+        f.screen.new_line();
+    f.screen.put_char('x');
     f.display->show(f.screen);
     f.shared.size = {30, 100};
     f.shared.events.push_back(TerminalEvents{.resized = true});
@@ -140,7 +143,7 @@ TEST(TerminalDisplay, AResizeRedrawsForTheNewSize) {
     f.display->show(f.screen);
     EXPECT_TRUE(f.terminal_shows_screen(before));
     EXPECT_NE(f.shared.leave_bytes.find("\x1b[26H"), std::string::npos)
-        << "an exit below the screen, now that there is room";
+        << "an exit below the text, now that there is room";
 }
 
 TEST(TerminalDisplay, APauseWaitsAtMostItsDurationAndASignalEndsIt) {

@@ -16,12 +16,16 @@ namespace {
 // green, red where ANSI orders red, green, blue.
 constexpr std::array<int, 16> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-struct Terminal {
-    Terminal(TerminalSize size, bool color)
-        : renderer(size, color), emulator(size.rows, size.cols), color(color) {}
+// A terminal that fills erases and scrolls in the current background, and one that does not.
+constexpr TerminalCaps BCE{true, true};
+constexpr TerminalCaps NO_BCE{false, true};
 
-    std::string draw(const Screen& screen) {
-        const std::string bytes = renderer.draw(screen);
+struct Terminal {
+    Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE)
+        : renderer(size, color, caps), emulator(size.rows, size.cols), color(color) {}
+
+    std::string draw(const Screen& screen, bool cursor_shown = true) {
+        const std::string bytes = renderer.draw(screen, cursor_shown);
         emulator.feed(bytes);
         return bytes;
     }
@@ -79,11 +83,23 @@ testing::AssertionResult shows_screen(const Terminal& t, const Screen& screen) {
     return testing::AssertionSuccess();
 }
 
+const std::string NOTICE = " Window too small: 80x25 needed ";
+
+// Whether terminal row `row` starts with the size notice, as far as it fits.
+bool shows_notice(const VtermTerminal& e, int row) {
+    const int width = std::min(static_cast<int>(NOTICE.size()), e.cols());
+    for (int c = 1; c <= width; ++c) {
+        if (e.cell(row, c).ch != static_cast<char32_t>(NOTICE[c - 1])) return false;
+    }
+    return width > 0;
+}
+
 // On a terminal smaller than the screen: a part of the screen that holds the cursor,
-// drawn from the top-left corner.
+// drawn from the top-left corner, every row of the terminal used. The size notice may
+// stand over a blank row.
 testing::AssertionResult shows_part_around_cursor(const Terminal& t, const Screen& screen) {
     const VtermTerminal& e = t.emulator;
-    const int rows = std::min(SCREEN_ROWS, e.rows() - 1);
+    const int rows = std::min(SCREEN_ROWS, e.rows());
     const int cols = std::min(SCREEN_COLS, e.cols());
     if (rows <= 0) return testing::AssertionSuccess();
     const int top = screen.row() - e.cursor_row() + 1;
@@ -95,8 +111,38 @@ testing::AssertionResult shows_part_around_cursor(const Terminal& t, const Scree
                << " inside the terminal";
     }
     for (int r = 1; r <= rows; ++r) {
+        if (screen.row_blank(top + r - 1) && shows_notice(e, r)) continue;
         for (int c = 1; c <= cols; ++c) {
             if (auto ok = shows_cell(t, screen, r, c, top + r - 1, left + c - 1); !ok) return ok;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Where the terminal does not erase in the current colour, no erase or scroll may be
+// sent while the background is a colour: it would leave blanks in the terminal's own.
+testing::AssertionResult no_coloured_erase(const std::string& bytes) {
+    bool coloured = false;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        const std::size_t end = bytes.find_first_not_of("0123456789;?", at + 2);
+        if (end == std::string::npos) break;
+        const std::string parameters = bytes.substr(at + 2, end - at - 2);
+        const char final = bytes[end];
+        if (final == 'm') {
+            std::size_t from = 0;
+            while (from <= parameters.size()) {
+                std::size_t to = parameters.find(';', from);
+                if (to == std::string::npos) to = parameters.size();
+                const int code = std::atoi(parameters.substr(from, to - from).c_str());
+                if (code == 0 || code == 49) coloured = false;
+                if (code >= 40 && code <= 47) coloured = true;
+                from = to + 1;
+            }
+        } else if (coloured && std::string_view("XKJST").find(final) != std::string::npos) {
+            return testing::AssertionFailure() << "ESC [" << parameters << final
+                                               << " sent with a coloured background at byte "
+                                               << at;
         }
     }
     return testing::AssertionSuccess();
@@ -150,28 +196,63 @@ class RandomOperations {
 struct SizeCase {
     TerminalSize size;
     bool color;
+    TerminalCaps caps;
 };
 
 class RendererOnTerminal : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
+    const SizeCase& c = GetParam();
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Screen screen;
-        Terminal t(GetParam().size, GetParam().color);
+        Terminal t(c.size, c.color, c.caps);
         RandomOperations operations(seed);
         for (int step = 0; step < 400; ++step) {
             operations.step(screen);
             if (!operations.draw_now()) continue;
-            t.draw(screen);
+            const std::string bytes = t.draw(screen, step % 3 != 0);
             ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
+            if (!c.caps.erases_in_color) {
+                ASSERT_TRUE(no_coloured_erase(bytes)) << "seed " << seed << " step " << step;
+            }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RendererOnTerminal,
-                         testing::Values(SizeCase{{25, 80}, true}, SizeCase{{40, 120}, true},
-                                         SizeCase{{25, 100}, true}, SizeCase{{25, 80}, false},
-                                         SizeCase{{40, 120}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RendererOnTerminal,
+    testing::Values(SizeCase{{25, 80}, true, BCE}, SizeCase{{40, 120}, true, BCE},
+                    SizeCase{{25, 100}, true, BCE}, SizeCase{{25, 80}, false, BCE},
+                    SizeCase{{40, 120}, false, BCE}, SizeCase{{25, 80}, true, NO_BCE},
+                    SizeCase{{30, 100}, true, NO_BCE}, SizeCase{{25, 80}, false, NO_BCE}));
+
+// Random sizes, smaller than the screen too, on both kinds of terminal: every cell and
+// the cursor as the screen has them.
+TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
+    std::mt19937 random(7);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        const TerminalSize size{1 + below(40), 1 + below(120)};
+        const TerminalCaps caps = seed % 2 == 0 ? BCE : NO_BCE;
+        Screen screen;
+        Terminal t(size, true, caps);
+        RandomOperations operations(seed);
+        for (int step = 0; step < 300; ++step) {
+            operations.step(screen);
+            if (!operations.draw_now()) continue;
+            const std::string bytes = t.draw(screen);
+            const std::string where = "seed " + std::to_string(seed) + " step " +
+                                      std::to_string(step) + " size " + std::to_string(size.rows) +
+                                      "x" + std::to_string(size.cols);
+            ASSERT_TRUE(t.renderer.fits() ? shows_screen(t, screen)
+                                          : shows_part_around_cursor(t, screen))
+                << where;
+            if (!caps.erases_in_color) {
+                ASSERT_TRUE(no_coloured_erase(bytes)) << where;
+            }
+        }
+    }
+}
 
 // The parameters of every SGR sequence (ESC [ ... m) in the bytes.
 std::vector<std::string> sgr_parameters(const std::string& bytes) {
@@ -196,10 +277,10 @@ TEST(RendererOnTerminal, WithoutColourOnlyResetsTheColours) {
     for (int i = 0; i < 30; ++i)
         screen.new_line();
     screen.put_char('x');
-    const std::string first = t.renderer.draw(screen);
+    const std::string first = t.renderer.draw(screen, true);
     screen.new_line();
     screen.put_char('y');
-    const std::string bytes = first + t.renderer.draw(screen);
+    const std::string bytes = first + t.renderer.draw(screen, true);
     t.emulator.feed(bytes);
     EXPECT_TRUE(shows_screen(t, screen));
     EXPECT_EQ(sgr_parameters(bytes), std::vector<std::string>{"0"});
@@ -243,7 +324,7 @@ TEST_P(OneScroll, OfAFullScreenIsSentAsAScroll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OneScroll,
-                         testing::Values(ScrollCase{{25, 80}, 8}, ScrollCase{{40, 120}, 40},
+                         testing::Values(ScrollCase{{25, 80}, 8}, ScrollCase{{40, 120}, 48},
                                          ScrollCase{{24, 80}, 24}));
 
 TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
@@ -279,7 +360,7 @@ TEST(RendererOnTerminal, ATypedCharacterCostsOneByteAndAnEraseThree) {
     const std::string erase = t.draw(screen);
     EXPECT_LE(erase.size(), 3u) << testing::PrintToString(erase);
     EXPECT_TRUE(shows_screen(t, screen));
-    EXPECT_EQ(t.renderer.draw(screen), "") << "nothing changed, nothing sent";
+    EXPECT_EQ(t.renderer.draw(screen, true), "") << "nothing changed, nothing sent";
 }
 
 TEST(RendererOnTerminal, AResizeStartsOverFromACleanTerminal) {
@@ -292,13 +373,12 @@ TEST(RendererOnTerminal, AResizeStartsOverFromACleanTerminal) {
     EXPECT_TRUE(shows_screen(t, screen));
 }
 
-// A terminal smaller than the screen shows the part around the cursor, never wraps or
-// scrolls as a whole, and says on the row below that part that it is too small.
+// A terminal smaller than the screen shows the part around the cursor on every one of
+// its rows, and never wraps or scrolls as a whole.
 class SmallTerminal : public testing::TestWithParam<TerminalSize> {};
 
-TEST_P(SmallTerminal, ShowsThePartAroundTheCursorAndANotice) {
+TEST_P(SmallTerminal, ShowsThePartAroundTheCursor) {
     const TerminalSize size = GetParam();
-    const int notice_row = std::min(SCREEN_ROWS + 1, size.rows);
     for (unsigned seed = 1; seed <= 6; ++seed) {
         Screen screen;
         Terminal t(size, true);
@@ -308,11 +388,6 @@ TEST_P(SmallTerminal, ShowsThePartAroundTheCursorAndANotice) {
             if (!operations.draw_now()) continue;
             t.draw(screen);
             ASSERT_TRUE(shows_part_around_cursor(t, screen)) << "seed " << seed << " step " << step;
-            // Drawn once, the notice stays where it is unless the terminal scrolled.
-            if (size.cols > 1) {
-                ASSERT_TRUE(t.emulator.cell(notice_row, 1).reverse)
-                    << "seed " << seed << " step " << step;
-            }
         }
     }
 }
@@ -322,6 +397,59 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
                                          TerminalSize{30, 79}, TerminalSize{25, 79},
                                          TerminalSize{3, 10}, TerminalSize{1, 80},
                                          TerminalSize{10, 1}));
+
+// The title screen: a box on rows 9-14, the cursor on row 11.
+Screen boxed_screen() {
+    Screen screen;
+    screen.locate(9, 21);
+    for (int r = 9; r <= 14; ++r) {
+        screen.locate(r, 21);
+        put_text(screen, std::string(41, '#'));
+    }
+    screen.locate(11, 1);
+    return screen;
+}
+
+int notice_rows(const VtermTerminal& e) {
+    int count = 0;
+    for (int r = 1; r <= e.rows(); ++r)
+        count += shows_notice(e, r);
+    return count;
+}
+
+TEST(SmallTerminal, SaysOnceOverABlankRowWhatSizeIsNeeded) {
+    Screen screen = boxed_screen();
+    Terminal t({24, 80}, true);
+    for (int i = 0; i < 3; ++i)
+        t.draw(screen, false);
+    EXPECT_TRUE(shows_notice(t.emulator, 15)) << "just below the box";
+    EXPECT_EQ(notice_rows(t.emulator), 1);
+    screen.set_colors(3, 1);
+    screen.clear();
+    t.draw(screen);
+    EXPECT_EQ(notice_rows(t.emulator), 0) << "a new screen, no notice";
+    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    screen.locate(15, 1);
+    t.draw(screen);
+    EXPECT_EQ(notice_rows(t.emulator), 0) << "told once";
+
+    t.renderer.resize({20, 80});
+    t.draw(screen);
+    EXPECT_EQ(notice_rows(t.emulator), 1) << "made smaller again: told again";
+    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    put_text(screen, "typed");
+    t.draw(screen);
+    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+}
+
+TEST(SmallTerminal, TheNoticeNeverCoversText) {
+    Screen screen = full_screen();
+    screen.locate(12, 1);
+    Terminal t({24, 80}, true);
+    t.draw(screen);
+    EXPECT_EQ(notice_rows(t.emulator), 0);
+    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+}
 
 TEST(SmallTerminal, ShowsTheTopLeftWhileTheCursorIsThere) {
     Screen screen = full_screen();
@@ -338,54 +466,80 @@ TEST(SmallTerminal, GrowingToFullSizeDrawsTheWholeScreen) {
     Terminal small({20, 60}, true);
     small.draw(screen);
     Terminal t({25, 80}, true);
-    t.emulator.feed(small.renderer.draw(screen));  // what the terminal held before it grew
+    t.emulator.feed(small.renderer.draw(screen, true));  // what the terminal held before it grew
     t.renderer.resize({25, 80});
     t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
 }
 
-// Handing the terminal back leaves the last screen, resets the colours and puts the
-// cursor at the start of the row below the screen (which scrolls on a 25-row terminal).
+// Handing the terminal back leaves the last screen where it stands, undoes every mode
+// and puts the cursor at the start of the row below the last text, or below the cursor;
+// only a row past the terminal's last one makes it scroll.
 struct LeaveCase {
+    const char* name;
     TerminalSize size;
-    int cursor_row;
-    int last_screen_row;  // where the screen's last row ends up
+    int text_from;    // the screen's rows from here to `text_to` hold text
+    int text_to;
+    int cursor_row;   // where the screen's cursor is, at column `cursor_col`
+    int cursor_col;
+    int exit_row;     // where the terminal's cursor ends up
+    int text_to_row;  // where the screen's row `text_to` ends up
 };
 
 class Leave : public testing::TestWithParam<LeaveCase> {};
 
-TEST_P(Leave, PutsTheCursorBelowTheScreenWithColoursReset) {
+TEST_P(Leave, PutsTheCursorBelowTheTextWithEveryModeUndone) {
     const LeaveCase& c = GetParam();
-    Screen screen = full_screen();
+    Screen screen;
+    screen.set_colors(3, 1);
+    screen.clear();
+    for (int r = c.text_from; r <= c.text_to; ++r) {
+        screen.locate(r, 1);
+        put_text(screen, "Row " + std::to_string(r));
+    }
+    screen.locate(c.cursor_row, c.cursor_col);
     Terminal t(c.size, true);
-    t.draw(screen);
-    t.emulator.feed(t.renderer.leave());
-    EXPECT_EQ(t.emulator.cursor_row(), c.cursor_row);
-    EXPECT_EQ(t.emulator.cursor_col(), 1);
-    EXPECT_EQ(t.emulator.cell(c.last_screen_row, 5).ch, U'2');
-    EXPECT_EQ(t.emulator.cell(c.last_screen_row, 6).ch, U'5');
+    t.draw(boxed_screen(), false);  // a small terminal's notice is shown and gone
+    t.draw(screen, false);
+    const std::string leave = t.renderer.leave();
+    t.emulator.feed(leave);
+    EXPECT_EQ(t.emulator.cursor_row(), c.exit_row) << c.name;
+    EXPECT_EQ(t.emulator.cursor_col(), 1) << c.name;
+    EXPECT_EQ(t.emulator.cell(c.text_to_row, 5).ch,
+              static_cast<char32_t>(std::to_string(c.text_to)[0]))
+        << c.name;
+    EXPECT_TRUE(leave.ends_with("\x1b[?25h")) << c.name << ": the cursor is shown last";
+    EXPECT_NE(leave.find("\x1b[?7h"), std::string::npos) << c.name;
     t.emulator.feed("$ ");
-    EXPECT_EQ(t.emulator.cell(c.cursor_row, 1).fg, VtermTerminal::DEFAULT_COLOR);
-    EXPECT_EQ(t.emulator.cell(c.cursor_row, 1).bg, VtermTerminal::DEFAULT_COLOR);
+    EXPECT_EQ(t.emulator.cell(c.exit_row, 1).fg, VtermTerminal::DEFAULT_COLOR) << c.name;
+    EXPECT_EQ(t.emulator.cell(c.exit_row, 1).bg, VtermTerminal::DEFAULT_COLOR) << c.name;
     t.emulator.feed("\r\n\r\n");
-    EXPECT_EQ(t.emulator.cursor_row(), std::min(c.cursor_row + 2, c.size.rows))
-        << "no scroll region is left behind";
+    EXPECT_EQ(t.emulator.cursor_row(), std::min(c.exit_row + 2, c.size.rows))
+        << c.name << ": no scroll region is left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Leave,
-                         testing::Values(LeaveCase{{40, 120}, 26, 25},
-                                         LeaveCase{{25, 80}, 25, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Leave,
+    testing::Values(LeaveCase{"closing screen", {25, 80}, 11, 14, 15, 1, 15, 14},
+                    LeaveCase{"closing screen, 24 rows", {24, 80}, 11, 14, 15, 1, 15, 14},
+                    LeaveCase{"closing screen, larger", {40, 120}, 11, 14, 15, 1, 15, 14},
+                    LeaveCase{"cursor after a prompt", {25, 80}, 1, 1, 1, 27, 2, 1},
+                    LeaveCase{"cursor below the text", {25, 80}, 1, 3, 9, 4, 10, 3},
+                    LeaveCase{"full screen", {25, 80}, 10, 25, 25, 8, 25, 24},
+                    LeaveCase{"full screen, larger", {40, 120}, 10, 25, 25, 8, 26, 25},
+                    LeaveCase{"full screen, 24 rows", {24, 80}, 10, 25, 25, 8, 24, 23}));
 
-TEST(Leave, OnASmallTerminalGoesBelowTheNotice) {
+TEST(Leave, AutowrapStaysOffOnATerminalThatDidNotWrap) {
     Screen screen = full_screen();
-    Terminal t({20, 60}, true);
-    t.draw(screen);
-    ASSERT_TRUE(t.emulator.cell(20, 1).reverse);
-    t.emulator.feed(t.renderer.leave());
-    EXPECT_EQ(t.emulator.cursor_row(), 20);
-    EXPECT_EQ(t.emulator.cursor_col(), 1);
-    EXPECT_TRUE(t.emulator.cell(19, 1).reverse) << "the notice moved up, still in sight";
-    EXPECT_FALSE(t.emulator.cell(20, 1).reverse);
+    TerminalRenderer renderer({25, 80}, true, TerminalCaps{true, false});
+    const std::string drawn = renderer.draw(screen, true);
+    EXPECT_NE(drawn.find("\x1b[?7l"), std::string::npos);
+    EXPECT_EQ(renderer.leave().find("\x1b[?7h"), std::string::npos);
+}
+
+TEST(Leave, NothingDrawnNothingToUndo) {
+    TerminalRenderer renderer({25, 80}, true, BCE);
+    EXPECT_EQ(renderer.leave(), "");
 }
 
 }  // namespace

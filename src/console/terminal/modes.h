@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// The terminal modes the renderer changes while it draws, each paired with its undo. A
+// mode is undone only if it was put in effect, and the undo of all of them runs in the
+// reverse order of the table, so the terminal gets back what it had.
+class TerminalModes {
+  public:
+    enum class Mode { HiddenCursor, NoAutowrap, ScrollRegion, Colors };
+
+    // Whether the terminal wrapped at the last column before the program changed it.
+    explicit TerminalModes(bool wrapped_before) : wrapped_before_(wrapped_before) {}
+
+    bool active(Mode mode) const { return active_[index(mode)]; }
+    // The bytes that put `mode` in effect: fixed for the cursor and autowrap, `bytes`
+    // for the scroll region and colours, whose settings vary; empty if already so.
+    std::string enter(Mode mode, std::string_view bytes = {});
+    // The bytes that undo `mode`; empty if it was not in effect.
+    std::string leave(Mode mode);
+    // Every mode in effect undone, in reverse order; `before_cursor` goes in just before
+    // the cursor is shown again, so the cursor reappears where it belongs.
+    std::string leave_all(std::string_view before_cursor) const;
+    // After something else may have reset the terminal: nothing is known to be in effect.
+    void forget() { active_.fill(false); }
+
+  private:
+    static constexpr std::size_t COUNT = 4;
+    static std::size_t index(Mode mode) { return static_cast<std::size_t>(mode); }
+    std::string_view undo(Mode mode) const;
+
+    bool wrapped_before_;
+    std::array<bool, COUNT> active_{};
+};
