@@ -20,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* TERM_NAME = "xterm-256color";
+// A terminal whose erases do not fill in the current colour (no `bce`).
+constexpr const char* NO_BCE_TERM_NAME = "screen";
 constexpr int REPEATS = 30;
 constexpr double TRANSCRIPT_GOAL = 1.3;
 constexpr std::size_t ECHO_GOAL = 16;
@@ -109,6 +111,9 @@ int main() {
     const std::vector<std::size_t> echoes = echo_bytes(terminal.char_echo, terminal.frame_bytes);
     const std::vector<std::size_t> ncurses_echoes =
         echo_bytes(terminal.char_echo, ncurses.frame_bytes);
+    const TerminalRun no_bce = run_on_terminal(script, terminal_caps(NO_BCE_TERM_NAME));
+    const NcursesReplay ncurses_no_bce = replay_with_ncurses(no_bce.frames, NO_BCE_TERM_NAME);
+    const std::vector<std::size_t> no_bce_echoes = echo_bytes(no_bce.char_echo, no_bce.frame_bytes);
     fs::remove_all(dir);
 
     const auto ratio = [](double a, double b) { return a / b; };
@@ -135,6 +140,20 @@ int main() {
         max_of(echoes) <= ECHO_GOAL);
     row("   median", bytes_text(median_of(echoes)),
         "ncurses " + bytes_text(median_of(ncurses_echoes)), "", "", true);
+    const std::string no_bce_name = std::string("   TERM=") + NO_BCE_TERM_NAME + ", no bce";
+    row("1b. Bytes to the terminal, no bce", bytes_text(no_bce.total_bytes),
+        "ncurses " + bytes_text(ncurses_no_bce.total_bytes),
+        fixed(ratio(no_bce.total_bytes, ncurses_no_bce.total_bytes), 2), "< ncurses",
+        no_bce.total_bytes < ncurses_no_bce.total_bytes);
+    row(no_bce_name, "", "plain transcript " + bytes_text(transcript_bytes),
+        fixed(ratio(no_bce.total_bytes, transcript_bytes), 2), "", true);
+    // A reply that wraps scrolls in a row of coloured blanks, written out cell by cell.
+    const std::size_t ncurses_no_bce_echo =
+        max_of(echo_bytes(no_bce.char_echo, ncurses_no_bce.frame_bytes));
+    row("2b. Typed character, no bce, max", bytes_text(max_of(no_bce_echoes)),
+        "ncurses " + bytes_text(ncurses_no_bce_echo), "", "< ncurses",
+        max_of(no_bce_echoes) < ncurses_no_bce_echo);
+    row("   median", bytes_text(median_of(no_bce_echoes)), "", "", "", true);
     row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",
         "cat of transcript " + fixed(cat.median_ms, 2) + " ms", fixed(to_cat, 2), "<= 2 x cat",
         to_cat <= TIME_GOAL);

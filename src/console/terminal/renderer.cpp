@@ -6,7 +6,10 @@
 //        CR, LF, BS          to column 1; down a row (never at the bottom margin, where it
 //                            would scroll); back a column.
 //   ECH  ESC [ n X           blanks n cells from the cursor, which does not move.
-//   ED   ESC [ J, ESC [ 2 J  blanks to the end of the terminal; the whole terminal.
+//   EL   ESC [ K             blanks to the end of the row, only where the row ends at the
+//                            screen's last column.
+//   ED   ESC [ J, ESC [ 2 J  blanks to the end of the terminal, only where the terminal
+//                            is no larger than the screen; the whole terminal.
 //   SU/SD  ESC [ n S/T       scrolls the scroll region up/down; sent with the terminal's
 //                            own background, and the rows it brings in are drawn again.
 //   DECSTBM  ESC [ 1 ; n r, ESC [ r   scroll region of the top n rows; the whole
@@ -47,8 +50,9 @@ constexpr int SCROLL_WORTH = 8;
 constexpr int ERASE_WORTH = 12;
 // Rewriting more cells than this to move right never beats a cursor move.
 constexpr int MAX_REWRITE = 6;
-// A draw this short, such as a typed key, goes out with the cursor left in sight.
-constexpr std::size_t QUIET_BYTES = 16;
+// A draw that keeps the cursor within this many rows above where the user types, such
+// as a typed key or the next statement, goes out with the cursor left in sight.
+constexpr int QUIET_ROWS = 2;
 // The size notice: black on white, where it covers nothing.
 constexpr std::uint8_t NOTICE_FG = 0;
 constexpr std::uint8_t NOTICE_BG = 7;
@@ -114,13 +118,16 @@ bool TerminalRenderer::fits() const {
 
 std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     out_.clear();
+    top_row_visited_ = row_ > 0 ? row_ : 1;
     const View view = view_of(screen);
     build_frame(screen, view);
     if (fresh_) start_over(screen, view);
     scroll(screen, view);
-    erase_below(view);
-    for (int r = 1; r <= view.rows; ++r)
+    const int erase_from = erase_below_from(view);
+    for (int r = 1; r <= view.rows; ++r) {
+        if (r == erase_from) erase_below(view, r);
         draw_row(view, r);
+    }
     if (view.rows > 0 && view.cols > 0) {
         end_row_ = screen.row() - view.top + 1;
         end_col_ = screen.col() - view.left + 1;
@@ -137,7 +144,8 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
 // to type.
 std::string TerminalRenderer::with_cursor(bool cursor_shown) {
     std::string bytes;
-    if (!cursor_shown || out_.size() > QUIET_BYTES) {
+    const bool quiet = top_row_visited_ >= end_row_ - QUIET_ROWS;
+    if (!cursor_shown || (!out_.empty() && !quiet)) {
         bytes = modes_.enter(TerminalModes::Mode::HiddenCursor);
     }
     bytes += out_;
@@ -245,6 +253,7 @@ void TerminalRenderer::start_over(const Screen& screen, const View& view) {
     shadow_.fill(Glyph{U' ', DEFAULT_COLOR, DEFAULT_COLOR});
     pen_fg_ = pen_bg_ = DEFAULT_COLOR;
     row_ = col_ = 1;
+    top_row_visited_ = 1;
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
     fresh_ = false;
@@ -292,6 +301,7 @@ void TerminalRenderer::set_scroll_region(int rows) {
     }
     region_rows_ = wanted_rows;
     row_ = col_ = 0;  // terminals home the cursor here, or not
+    top_row_visited_ = 1;
 }
 
 // How many cells in view would already look right if the terminal scrolled `lines` rows
@@ -307,31 +317,38 @@ int TerminalRenderer::matches_after_scroll(const View& view, int lines) const {
     return same;
 }
 
-// Where the view covers the whole terminal, blank rows at the bottom (a cleared screen)
-// go in one erase; on a larger terminal that would colour the rows and columns beyond.
-void TerminalRenderer::erase_below(const View& view) {
-    if (view.rows != size_.rows || view.cols != size_.cols || view.rows == 0) return;
+// Where the view covers the whole terminal, one erase of everything from a row down can
+// do the work of many: the row from which it blanks the most cells that must be blank
+// (in the bottom row's background) beyond the cells it would spoil that look right now.
+// 0 when no erase is worth it.
+int TerminalRenderer::erase_below_from(const View& view) const {
+    if (view.rows != size_.rows || view.cols != size_.cols || view.rows == 0) return 0;
     const std::uint8_t bg = want(view.rows, 1).bg;
-    if (!can_erase(bg)) return;
-    const auto blank = [&](int row) {
+    if (!can_erase(bg)) return 0;
+    int best_row = 0;
+    int best_gain = ERASE_WORTH;
+    int gain = 0;
+    for (int r = view.rows; r >= 1; --r) {
         for (int c = 1; c <= view.cols; ++c) {
-            if (want(row, c).ch != U' ' || want(row, c).bg != bg) return false;
+            const Glyph& glyph = want(r, c);
+            const bool right_now = looks_same(shown(r, c), glyph);
+            const bool blank_after = glyph.ch == U' ' && glyph.bg == bg;
+            if (blank_after && !right_now) ++gain;
+            if (!blank_after && right_now) --gain;
         }
-        return true;
-    };
-    int top = view.rows + 1;
-    while (top > 1 && blank(top - 1))
-        --top;
-    int stale = 0;
-    for (int r = top; r <= view.rows; ++r) {
-        for (int c = 1; c <= view.cols; ++c)
-            stale += !looks_same(shown(r, c), want(r, c));
+        if (gain > best_gain) {
+            best_gain = gain;
+            best_row = r;
+        }
     }
-    if (stale <= ERASE_WORTH) return;
-    move_to(top, 1);
+    return best_row;
+}
+
+void TerminalRenderer::erase_below(const View& view, int row) {
+    move_to(row, 1);
     set_blank_pen(want(view.rows, 1));
     out_ += "\x1b[J";
-    std::fill(shadow_.begin() + (top - 1) * SCREEN_COLS, shadow_.end(),
+    std::fill(shadow_.begin() + (row - 1) * SCREEN_COLS, shadow_.end(),
               Glyph{U' ', pen_fg_, pen_bg_});
 }
 
@@ -343,11 +360,19 @@ void TerminalRenderer::draw_row(const View& view, int row) {
             continue;
         }
         if (glyph.ch == U' ' && can_erase(glyph.bg)) {
-            const int run = blank_run(view, row, c);
-            const std::string erase = csi(run, 'X');
+            const int needed = blank_run(view, row, c);
+            int run = needed;
+            std::string erase = csi(run, 'X');
+            // To the end of a row that ends where the terminal's does, EL can be shorter.
+            const int to_end = view.cols - c + 1;
+            if (view.cols == size_.cols && blank_run(view, row, c, true) == to_end &&
+                erase.size() > 3) {
+                run = to_end;
+                erase = "\x1b[K";
+            }
             const std::size_t cost =
                 erase.size() + (changes_after(view, row, c + run) ? csi(run, 'C').size() : 0);
-            if (cost < static_cast<std::size_t>(run)) {
+            if (cost < static_cast<std::size_t>(needed)) {
                 move_to(row, c);
                 set_blank_pen(glyph);
                 out_ += erase;
@@ -369,14 +394,15 @@ void TerminalRenderer::draw_row(const View& view, int row) {
 }
 
 // From a blank that must be drawn at `col`: how many cells an erase should cover, up to
-// the last one that needs it among the blanks of that background that follow.
-int TerminalRenderer::blank_run(const View& view, int row, int col) const {
+// the last one that needs it among the blanks of that background that follow (or up to
+// the last of those blanks, with `all`).
+int TerminalRenderer::blank_run(const View& view, int row, int col, bool all) const {
     const std::uint8_t bg = want(row, col).bg;
     int run = 0;
     for (int c = col; c <= view.cols; ++c) {
         const Glyph& glyph = want(row, c);
         if (glyph.ch != U' ' || glyph.bg != bg) break;
-        if (!looks_same(shown(row, c), glyph)) run = c - col + 1;
+        if (all || !looks_same(shown(row, c), glyph)) run = c - col + 1;
     }
     return run;
 }
@@ -400,6 +426,7 @@ void TerminalRenderer::color_cursor_cell(int row, int col) {
 
 void TerminalRenderer::move_to(int row, int col) {
     if (row_ == row && col_ == col) return;
+    top_row_visited_ = std::min(top_row_visited_, row);
     std::string best = cursor_position(row, col);
     if (row_ > 0) {
         std::string vertical;

@@ -80,9 +80,10 @@ class TerminalRenderer {
     void scroll(const Screen& screen, const View& view);
     void set_scroll_region(int rows);
     int matches_after_scroll(const View& view, int lines) const;
-    void erase_below(const View& view);
+    int erase_below_from(const View& view) const;
+    void erase_below(const View& view, int row);
     void draw_row(const View& view, int row);
-    int blank_run(const View& view, int row, int col) const;
+    int blank_run(const View& view, int row, int col, bool all = false) const;
     bool changes_after(const View& view, int row, int col) const;
     void color_cursor_cell(int row, int col);
     std::string with_cursor(bool cursor_shown);
@@ -115,6 +116,8 @@ class TerminalRenderer {
     // Where the terminal's cursor is; 0 when not known.
     int row_ = 0;
     int col_ = 0;
+    // The highest row the cursor went to in this draw.
+    int top_row_visited_ = 1;
     std::uint8_t pen_fg_ = 0;
     std::uint8_t pen_bg_ = 0;
     std::string out_;
