@@ -3,9 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Writes all of `bytes` to `fd`, retrying after signals and partial writes; false when
-// the descriptor refuses. Uses only write(2), so a signal handler may call it.
-bool write_fully(int fd, std::string_view bytes);
+#include "console/fd_io.h"
 
 // Where a display's bytes go: a file descriptor, or memory in tests.
 class ByteSink {

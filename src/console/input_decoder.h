@@ -25,6 +25,8 @@ public:
     // Ends a pending lone Escape (the Esc key itself) so the next byte starts afresh.
     void cancel_escape();
     bool has_key() const { return !keys_.empty(); }
+    // An Esc came last: it is the Esc key unless the rest of a sequence follows.
+    bool escape_pending() const { return state_ == State::Escape; }
     Key take_key();
 
 private:

@@ -1,6 +1,7 @@
 #include "console/terminal/session.h"
 
 #include <cerrno>
+#include <ctime>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,7 +15,8 @@ TerminalSession::TerminalSession(int keyboard_fd, int out_fd)
     if (isatty(keyboard_fd_) && tcgetattr(keyboard_fd_, &current) == 0) saved_ = current;
     terminal_signals::install();
     terminal_signals::arm_restore(out_fd_, keyboard_fd_, saved_ ? &*saved_ : nullptr);
-    enter_raw();
+    // A terminal that refuses raw mode is read as lines, with its own echo.
+    raw_ = enter_raw();
 }
 
 TerminalSession::~TerminalSession() {
@@ -55,7 +57,14 @@ void TerminalSession::wait(std::chrono::milliseconds duration) {
     pollfd wake{terminal_signals::wake_fd(), POLLIN, 0};
     const int timeout =
         static_cast<int>(std::max<std::chrono::milliseconds::rep>(duration.count(), 0));
-    if (::poll(&wake, 1, timeout) > 0) terminal_signals::drain();
+    const int ready = ::poll(&wake, 1, timeout);
+    if (ready > 0) terminal_signals::drain();
+    if (ready < 0 && errno != EINTR) {
+        // Without the pipe to wait on, a plain sleep (which a signal still cuts short)
+        // keeps the caller from spinning until its deadline.
+        const timespec rest{timeout / 1000, (timeout % 1000) * 1000000L};
+        ::nanosleep(&rest, nullptr);
+    }
 }
 
 void TerminalSession::suspend() {
@@ -76,15 +85,18 @@ void TerminalSession::release() {
 }
 
 // Keys come one by one without echo; Ctrl-C and Ctrl-Z still raise their signals.
-void TerminalSession::enter_raw() {
-    if (!saved_) return;
+bool TerminalSession::enter_raw() {
+    if (!saved_) return false;
     termios raw = *saved_;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    while (tcsetattr(keyboard_fd_, TCSANOW, &raw) != 0 && errno == EINTR) {
-    }
+    int result = 0;
+    do {
+        result = tcsetattr(keyboard_fd_, TCSANOW, &raw);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 void TerminalSession::leave_raw() {

@@ -20,7 +20,7 @@ class TerminalSession : public TerminalControl {
 
     // Whether the keyboard is read key by key: Enter and Backspace are then the
     // program's to handle, and Ctrl-D ends the input.
-    bool raw() const { return saved_.has_value(); }
+    bool raw() const { return raw_; }
     // The editing keys the terminal had in line mode, for the program's own editor.
     EditKeys edit_keys() const;
     // Readable when a signal arrived: poll it along with the keyboard.
@@ -34,11 +34,13 @@ class TerminalSession : public TerminalControl {
     void release() override;
 
   private:
-    void enter_raw();
+    // Raw mode and its undo: the terminal's settings as they were found.
+    bool enter_raw();
     void leave_raw();
 
     int keyboard_fd_;
     int out_fd_;
     std::optional<termios> saved_;
+    bool raw_ = false;
     bool released_ = false;
 };

@@ -1,6 +1,6 @@
 #include "console/terminal/signals.h"
 
-#include "console/byte_sink.h"
+#include "console/fd_io.h"
 
 #include <array>
 #include <atomic>
@@ -21,6 +21,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "flags are set from signal 
 constexpr std::array<int, 7> CAUGHT = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
                                        SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::array<int, 5> FATAL = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+constexpr int RESTORE_WAIT_MS = 1000;
 
 std::atomic<int> ending{0};
 std::atomic<int> stop_flag{0};
@@ -146,9 +148,7 @@ int wake_fd() {
 }
 
 void drain() {
-    char buffer[64];
-    while (wake_read >= 0 && ::read(wake_read, buffer, sizeof buffer) > 0) {
-    }
+    ::drain(wake_read);
 }
 
 TerminalEvents take() {
@@ -193,8 +193,11 @@ void emergency_restore() {
     if (armed.exchange(0) == 0) return;
     const int current = restore_bytes.current.load();
     if (restore_out >= 0) {
-        write_fully(restore_out, std::string_view(restore_bytes.bytes[current].data(),
-                                                  restore_bytes.length[current]));
+        // A terminal that takes nothing must not keep a dying process.
+        write_fully(restore_out,
+                    std::string_view(restore_bytes.bytes[current].data(),
+                                     restore_bytes.length[current]),
+                    RESTORE_WAIT_MS);
     }
     if (restore_tty >= 0) tcsetattr(restore_tty, TCSADRAIN, &restore_termios);
 }

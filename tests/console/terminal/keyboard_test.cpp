@@ -12,7 +12,7 @@
 namespace {
 
 struct Pipe {
-    Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
+    explicit Pipe(int flags = 0) { EXPECT_EQ(pipe2(fds, O_CLOEXEC | flags), 0); }
     ~Pipe() {
         close_writer();
         close(fds[0]);
@@ -43,7 +43,7 @@ struct Fixture {
     }
 
     Pipe input;
-    Pipe wake;
+    Pipe wake{O_NONBLOCK};  // as the signals' wake-up pipe is
     TerminalKeyboard keys{input.fds[0], wake.fds[0]};
     std::function<void(int)> at_wait;
     int waits = 0;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// Writes all of `bytes` to `fd`, retrying after signals and partial writes, and waiting
+// for a descriptor that would block to take more (at most `wait_ms` at a time; -1: as
+// long as it takes). False when the descriptor refuses or the wait ran out. Uses only
+// write(2) and poll(2), so a signal handler may call it.
+bool write_fully(int fd, std::string_view bytes, int wait_ms = -1);
+
+// Reads whatever is waiting on a non-blocking descriptor, to throw it away: the bytes of
+// a wake-up pipe only say that something happened.
+void drain(int fd);
