@@ -10,7 +10,7 @@ for group in "${@:-test}"; do
     build) packages+=(cmake make g++) ;;
     test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
       cups-bsd mandoc groff-base man-db dpkg-dev file) ;;
-    fuzz) packages+=(cmake make clang libclang-rt-14-dev) ;;
+    fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;

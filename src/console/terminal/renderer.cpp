@@ -57,15 +57,6 @@ constexpr int QUIET_ROWS = 2;
 constexpr std::uint8_t NOTICE_FG = 0;
 constexpr std::uint8_t NOTICE_BG = 7;
 
-std::string notice_text() {
-    std::string text = " Window too small: ";
-    text += std::to_string(SCREEN_COLS);
-    text += 'x';
-    text += std::to_string(SCREEN_ROWS);
-    text += " needed ";
-    return text;
-}
-
 // A control sequence with one count, left out when it is 1 (the default).
 std::string csi(int count, char final) {
     std::string s = "\x1b[";
@@ -110,6 +101,15 @@ void TerminalRenderer::resize(TerminalSize size) {
     size_ = size;
     fresh_ = true;
     notice_wanted_ = !fits();
+}
+
+std::string TerminalRenderer::size_notice() {
+    std::string text = " Window too small: ";
+    text += std::to_string(SCREEN_COLS);
+    text += 'x';
+    text += std::to_string(SCREEN_ROWS);
+    text += " needed ";
+    return text;
 }
 
 bool TerminalRenderer::fits() const {
@@ -211,7 +211,7 @@ void TerminalRenderer::place_notice(const Screen& screen, const View& view) {
         notice_wanted_ = false;
     }
     if (!notice_.shown) return;
-    const std::string text = notice_text();
+    const std::string text = size_notice();
     const int width = std::min(static_cast<int>(text.size()), view.cols);
     for (int c = 1; c <= width; ++c) {
         const std::uint8_t fg = color_ ? NOTICE_FG : DEFAULT_COLOR;

@@ -35,6 +35,9 @@ class TerminalRenderer {
     // drawn, and the user is told once, over a blank row, what size is needed.
     bool fits() const;
 
+    // What a terminal too small for the screen is told, once.
+    static std::string size_notice();
+
   private:
     struct Glyph {
         char32_t ch = ' ';

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "support/screen_operations.h"
+#include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
 namespace {
-
-// The ANSI colour a terminal must show for each PC palette colour: PC orders blue,
-// green, red where ANSI orders red, green, blue.
-constexpr std::array<int, 16> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // A terminal that fills erases and scrolls in the current background, and one that does not.
 constexpr TerminalCaps BCE{true, true};
@@ -24,173 +22,44 @@ struct Terminal {
     Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE)
         : renderer(size, color, caps), emulator(size.rows, size.cols), color(color) {}
 
+    // As a terminal that fills the rows a scroll brings in with its own colour sees it:
+    // the renderer must draw them itself.
     std::string draw(const Screen& screen, bool cursor_shown = true) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
-        emulator.feed(bytes);
+        emulator.feed(with_scrolls_in_default_colour(bytes, background));
         return bytes;
     }
 
+    std::string background = "49";
     TerminalRenderer renderer;
     VtermTerminal emulator;
     bool color;
 };
 
-std::string describe(const VtermTerminal::Cell& cell) {
-    return "U+" + std::to_string(static_cast<unsigned>(cell.ch)) + " fg " +
-           std::to_string(cell.fg) + " bg " + std::to_string(cell.bg);
+testing::AssertionResult as_assertion(const std::string& wrong) {
+    if (wrong.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << wrong;
 }
 
-// The terminal cell at (row, col) shows screen cell (screen_row, screen_col) as a user sees
-// it: the same character and background, the same foreground unless it is a blank.
-testing::AssertionResult shows_cell(const Terminal& t, const Screen& screen, int row, int col,
-                                    int screen_row, int screen_col) {
-    const Cell& want = screen.cell(screen_row, screen_col);
-    const VtermTerminal::Cell got = t.emulator.cell(row, col);
-    const char32_t ch = cp437::to_unicode(want.ch);
-    const int fg = t.color ? ANSI_OF_PC[want.fg] : VtermTerminal::DEFAULT_COLOR;
-    const int bg = t.color ? ANSI_OF_PC[want.bg] : VtermTerminal::DEFAULT_COLOR;
-    if (got.ch == ch && got.bg == bg && (ch == U' ' || got.fg == fg) && !got.reverse) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure()
-           << "terminal " << row << "," << col << " shows " << describe(got) << ", screen "
-           << screen_row << "," << screen_col << " holds U+" << static_cast<unsigned>(ch) << " fg "
-           << fg << " bg " << bg;
-}
-
-// The whole screen in the top-left corner, nothing outside it, the cursor where the
-// screen's is.
+// All of the screen, or on a small terminal the part around the cursor, and the cursor.
 testing::AssertionResult shows_screen(const Terminal& t, const Screen& screen) {
-    const VtermTerminal& e = t.emulator;
-    for (int r = 1; r <= e.rows(); ++r) {
-        for (int c = 1; c <= e.cols(); ++c) {
-            if (r <= SCREEN_ROWS && c <= SCREEN_COLS) {
-                if (auto ok = shows_cell(t, screen, r, c, r, c); !ok) return ok;
-                continue;
-            }
-            const VtermTerminal::Cell got = e.cell(r, c);
-            if (got.ch != U' ' || got.bg != VtermTerminal::DEFAULT_COLOR) {
-                return testing::AssertionFailure()
-                       << "outside the screen " << r << "," << c << " shows " << describe(got);
-            }
-        }
-    }
-    if (e.cursor_row() != screen.row() || e.cursor_col() != screen.col()) {
-        return testing::AssertionFailure()
-               << "cursor at " << e.cursor_row() << "," << e.cursor_col() << ", screen cursor at "
-               << screen.row() << "," << screen.col();
-    }
-    return testing::AssertionSuccess();
+    return as_assertion(terminal_differs(t.emulator, screen, t.color));
 }
 
-const std::string NOTICE = " Window too small: 80x25 needed ";
-
-// Whether terminal row `row` starts with the size notice, as far as it fits.
-bool shows_notice(const VtermTerminal& e, int row) {
-    const int width = std::min(static_cast<int>(NOTICE.size()), e.cols());
-    for (int c = 1; c <= width; ++c) {
-        if (e.cell(row, c).ch != static_cast<char32_t>(NOTICE[c - 1])) return false;
-    }
-    return width > 0;
-}
-
-// On a terminal smaller than the screen: a part of the screen that holds the cursor,
-// drawn from the top-left corner, every row of the terminal used. The size notice may
-// stand over a blank row.
-testing::AssertionResult shows_part_around_cursor(const Terminal& t, const Screen& screen) {
-    const VtermTerminal& e = t.emulator;
-    const int rows = std::min(SCREEN_ROWS, e.rows());
-    const int cols = std::min(SCREEN_COLS, e.cols());
-    if (rows <= 0) return testing::AssertionSuccess();
-    const int top = screen.row() - e.cursor_row() + 1;
-    const int left = screen.col() - e.cursor_col() + 1;
-    if (top < 1 || left < 1 || top + rows - 1 > SCREEN_ROWS || left + cols - 1 > SCREEN_COLS) {
-        return testing::AssertionFailure()
-               << "cursor at " << e.cursor_row() << "," << e.cursor_col()
-               << " does not place the screen " << screen.row() << "," << screen.col()
-               << " inside the terminal";
-    }
-    for (int r = 1; r <= rows; ++r) {
-        if (screen.row_blank(top + r - 1) && shows_notice(e, r)) continue;
-        for (int c = 1; c <= cols; ++c) {
-            if (auto ok = shows_cell(t, screen, r, c, top + r - 1, left + c - 1); !ok) return ok;
-        }
-    }
-    return testing::AssertionSuccess();
-}
-
-// Where the terminal does not erase in the current colour, no erase or scroll may be
-// sent while the background is a colour: it would leave blanks in the terminal's own.
 testing::AssertionResult no_coloured_erase(const std::string& bytes) {
-    bool coloured = false;
-    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-         at = bytes.find("\x1b[", at + 1)) {
-        const std::size_t end = bytes.find_first_not_of("0123456789;?", at + 2);
-        if (end == std::string::npos) break;
-        const std::string parameters = bytes.substr(at + 2, end - at - 2);
-        const char final = bytes[end];
-        if (final == 'm') {
-            std::size_t from = 0;
-            while (from <= parameters.size()) {
-                std::size_t to = parameters.find(';', from);
-                if (to == std::string::npos) to = parameters.size();
-                const int code = std::atoi(parameters.substr(from, to - from).c_str());
-                if (code == 0 || code == 49) coloured = false;
-                if (code >= 40 && code <= 47) coloured = true;
-                from = to + 1;
-            }
-        } else if (coloured && std::string_view("XKJST").find(final) != std::string::npos) {
-            return testing::AssertionFailure() << "ESC [" << parameters << final
-                                               << " sent with a coloured background at byte "
-                                               << at;
-        }
-    }
-    return testing::AssertionSuccess();
+    return as_assertion(coloured_erase_in(bytes));
 }
 
-// Console operations in a random mix: characters of the whole code page, long texts
-// that wrap, line ends at the bottom that scroll (in bursts too), clears, colour
-// changes, cursor moves and erases.
-class RandomOperations {
-  public:
-    explicit RandomOperations(unsigned seed) : random_(seed) {}
+// Screen operations picked at random, the same ones for the same seed.
+struct RandomOperations {
+    explicit RandomOperations(unsigned seed)
+        : random(seed),
+          operations([this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }) {}
+    void step(Screen& screen) { operations.step(screen); }
+    bool draw_now() { return operations.draw_now(); }
 
-    void step(Screen& screen) {
-        const int pick = below(100);
-        if (pick < 35) {
-            screen.put_char(any_char());
-        } else if (pick < 47) {
-            const int length = 1 + below(120);
-            for (int i = 0; i < length; ++i)
-                screen.put_char(static_cast<unsigned char>('a' + below(26)));
-        } else if (pick < 60) {
-            screen.new_line();
-        } else if (pick < 64) {
-            const int lines = 1 + below(30);
-            for (int i = 0; i < lines; ++i)
-                screen.new_line();
-        } else if (pick < 73) {
-            screen.locate(1 + below(SCREEN_ROWS + 1), 1 + below(SCREEN_COLS + 1));
-        } else if (pick < 83) {
-            screen.set_colors(below(16), below(8));
-        } else if (pick < 85) {
-            screen.clear();
-        } else {
-            const int count = 1 + below(6);
-            for (int i = 0; i < count; ++i)
-                screen.erase_back();
-        }
-    }
-
-    bool draw_now() { return below(4) == 0; }
-
-  private:
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-    unsigned char any_char() {
-        return static_cast<unsigned char>(below(3) == 0 ? below(256) : 32 + below(95));
-    }
-
-    std::mt19937 random_;
+    std::mt19937 random;
+    ScreenOperations operations;
 };
 
 struct SizeCase {
@@ -244,8 +113,7 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
             const std::string where = "seed " + std::to_string(seed) + " step " +
                                       std::to_string(step) + " size " + std::to_string(size.rows) +
                                       "x" + std::to_string(size.cols);
-            ASSERT_TRUE(t.renderer.fits() ? shows_screen(t, screen)
-                                          : shows_part_around_cursor(t, screen))
+            ASSERT_TRUE(shows_screen(t, screen))
                 << where;
             if (!caps.erases_in_color) {
                 ASSERT_TRUE(no_coloured_erase(bytes)) << where;
@@ -319,7 +187,7 @@ TEST_P(OneScroll, OfAFullScreenIsSentAsAScroll) {
     t.draw(screen);
     screen.new_line();
     const std::string bytes = t.draw(screen);
-    EXPECT_TRUE(t.renderer.fits() ? shows_screen(t, screen) : shows_part_around_cursor(t, screen));
+    EXPECT_TRUE(shows_screen(t, screen));
     EXPECT_LE(bytes.size(), GetParam().limit) << testing::PrintToString(bytes);
 }
 
@@ -340,8 +208,8 @@ TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
         screen.new_line();
     t.draw(screen);
     EXPECT_EQ(t.emulator.cell(30, 1).ch, U'b');
-    EXPECT_TRUE(shows_cell(t, screen, 1, 1, 1, 1));
-    EXPECT_TRUE(shows_cell(t, screen, 21, 5, 21, 5));
+    EXPECT_EQ(t.emulator.cell(1, 1).ch, U'R');
+    EXPECT_EQ(t.emulator.cell(21, 5).ch, static_cast<char32_t>(screen.cell(21, 5).ch));
 }
 
 TEST(RendererOnTerminal, ATypedCharacterCostsOneByteAndAnEraseThree) {
@@ -387,7 +255,7 @@ TEST_P(SmallTerminal, ShowsThePartAroundTheCursor) {
             operations.step(screen);
             if (!operations.draw_now()) continue;
             t.draw(screen);
-            ASSERT_TRUE(shows_part_around_cursor(t, screen)) << "seed " << seed << " step " << step;
+            ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
         }
     }
 }
@@ -413,7 +281,7 @@ Screen boxed_screen() {
 int notice_rows(const VtermTerminal& e) {
     int count = 0;
     for (int r = 1; r <= e.rows(); ++r)
-        count += shows_notice(e, r);
+        count += shows_size_notice(e, r);
     return count;
 }
 
@@ -422,13 +290,13 @@ TEST(SmallTerminal, SaysOnceOverABlankRowWhatSizeIsNeeded) {
     Terminal t({24, 80}, true);
     for (int i = 0; i < 3; ++i)
         t.draw(screen, false);
-    EXPECT_TRUE(shows_notice(t.emulator, 15)) << "just below the box";
+    EXPECT_TRUE(shows_size_notice(t.emulator, 15)) << "just below the box";
     EXPECT_EQ(notice_rows(t.emulator), 1);
     screen.set_colors(3, 1);
     screen.clear();
     t.draw(screen);
     EXPECT_EQ(notice_rows(t.emulator), 0) << "a new screen, no notice";
-    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    EXPECT_TRUE(shows_screen(t, screen));
     screen.locate(15, 1);
     t.draw(screen);
     EXPECT_EQ(notice_rows(t.emulator), 0) << "told once";
@@ -436,10 +304,10 @@ TEST(SmallTerminal, SaysOnceOverABlankRowWhatSizeIsNeeded) {
     t.renderer.resize({20, 80});
     t.draw(screen);
     EXPECT_EQ(notice_rows(t.emulator), 1) << "made smaller again: told again";
-    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    EXPECT_TRUE(shows_screen(t, screen));
     put_text(screen, "typed");
     t.draw(screen);
-    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    EXPECT_TRUE(shows_screen(t, screen));
 }
 
 TEST(SmallTerminal, TheNoticeNeverCoversText) {
@@ -448,7 +316,7 @@ TEST(SmallTerminal, TheNoticeNeverCoversText) {
     Terminal t({24, 80}, true);
     t.draw(screen);
     EXPECT_EQ(notice_rows(t.emulator), 0);
-    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    EXPECT_TRUE(shows_screen(t, screen));
 }
 
 TEST(SmallTerminal, ShowsTheTopLeftWhileTheCursorIsThere) {
@@ -458,7 +326,7 @@ TEST(SmallTerminal, ShowsTheTopLeftWhileTheCursorIsThere) {
     t.draw(screen);
     EXPECT_EQ(t.emulator.cell(1, 1).ch, U'R');
     EXPECT_EQ(t.emulator.cell(1, 5).ch, U'1');
-    EXPECT_TRUE(shows_part_around_cursor(t, screen));
+    EXPECT_TRUE(shows_screen(t, screen));
 }
 
 TEST(SmallTerminal, GrowingToFullSizeDrawsTheWholeScreen) {

@@ -1,0 +1,152 @@
+#include "support/terminal_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/terminal/renderer.h"
+
+namespace {
+
+// The ANSI colour a terminal must show for each PC palette colour: PC orders blue,
+// green, red where ANSI orders red, green, blue.
+constexpr std::array<int, 16> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::string describe(const VtermTerminal::Cell& cell) {
+    return "U+" + std::to_string(static_cast<unsigned>(cell.ch)) + " fg " +
+           std::to_string(cell.fg) + " bg " + std::to_string(cell.bg);
+}
+
+// The terminal cell at (row, col) shows screen cell (screen_row, screen_col) as a user
+// sees it: the same character and background, the same foreground unless it is a blank.
+std::string cell_differs(const VtermTerminal& e, const Screen& screen, bool color, int row,
+                         int col, int screen_row, int screen_col) {
+    const Cell& want = screen.cell(screen_row, screen_col);
+    const VtermTerminal::Cell got = e.cell(row, col);
+    const char32_t ch = cp437::to_unicode(want.ch);
+    const int fg = color ? ANSI_OF_PC[want.fg] : VtermTerminal::DEFAULT_COLOR;
+    const int bg = color ? ANSI_OF_PC[want.bg] : VtermTerminal::DEFAULT_COLOR;
+    if (got.ch == ch && got.bg == bg && (ch == U' ' || got.fg == fg) && !got.reverse) return "";
+    return "terminal " + std::to_string(row) + "," + std::to_string(col) + " shows " +
+           describe(got) + ", screen " + std::to_string(screen_row) + "," +
+           std::to_string(screen_col) + " holds U+" + std::to_string(static_cast<unsigned>(ch)) +
+           " fg " + std::to_string(fg) + " bg " + std::to_string(bg);
+}
+
+std::string whole_screen_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+    for (int r = 1; r <= e.rows(); ++r) {
+        for (int c = 1; c <= e.cols(); ++c) {
+            if (r <= SCREEN_ROWS && c <= SCREEN_COLS) {
+                if (auto wrong = cell_differs(e, screen, color, r, c, r, c); !wrong.empty())
+                    return wrong;
+                continue;
+            }
+            const VtermTerminal::Cell got = e.cell(r, c);
+            if (got.ch != U' ' || got.bg != VtermTerminal::DEFAULT_COLOR) {
+                return "outside the screen " + std::to_string(r) + "," + std::to_string(c) +
+                       " shows " + describe(got);
+            }
+        }
+    }
+    if (e.cursor_row() != screen.row() || e.cursor_col() != screen.col()) {
+        return "cursor at " + std::to_string(e.cursor_row()) + "," +
+               std::to_string(e.cursor_col()) + ", screen cursor at " +
+               std::to_string(screen.row()) + "," + std::to_string(screen.col());
+    }
+    return "";
+}
+
+std::string part_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+    const int rows = std::min(SCREEN_ROWS, e.rows());
+    const int cols = std::min(SCREEN_COLS, e.cols());
+    const int top = screen.row() - e.cursor_row() + 1;
+    const int left = screen.col() - e.cursor_col() + 1;
+    if (top < 1 || left < 1 || top + rows - 1 > SCREEN_ROWS || left + cols - 1 > SCREEN_COLS) {
+        return "cursor at " + std::to_string(e.cursor_row()) + "," +
+               std::to_string(e.cursor_col()) + " does not place the screen " +
+               std::to_string(screen.row()) + "," + std::to_string(screen.col()) +
+               " inside the terminal";
+    }
+    for (int r = 1; r <= rows; ++r) {
+        if (screen.row_blank(top + r - 1) && shows_size_notice(e, r)) continue;
+        for (int c = 1; c <= cols; ++c) {
+            const std::string wrong = cell_differs(e, screen, color, r, c, top + r - 1, left + c - 1);
+            if (!wrong.empty()) return wrong;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+bool shows_size_notice(const VtermTerminal& e, int row) {
+    const std::string notice = TerminalRenderer::size_notice();
+    const int width = std::min(static_cast<int>(notice.size()), e.cols());
+    for (int c = 1; c <= width; ++c) {
+        if (e.cell(row, c).ch != static_cast<char32_t>(notice[c - 1])) return false;
+    }
+    return width > 0;
+}
+
+std::string terminal_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+    const bool fits = e.rows() >= SCREEN_ROWS && e.cols() >= SCREEN_COLS;
+    return fits ? whole_screen_differs(e, screen, color) : part_differs(e, screen, color);
+}
+
+// Calls `on_sequence(start, end, parameters, final)` for each CSI sequence in `bytes`.
+template <typename OnSequence>
+void for_each_csi(const std::string& bytes, OnSequence on_sequence) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        const std::size_t end = bytes.find_first_not_of("0123456789;?", at + 2);
+        if (end == std::string::npos) return;
+        if (!on_sequence(at, end + 1, bytes.substr(at + 2, end - at - 2), bytes[end])) return;
+    }
+}
+
+// The background an SGR sequence leaves: `current` unless it sets or resets it.
+std::string background_after(const std::string& parameters, const std::string& current) {
+    std::string background = current;
+    for (std::size_t from = 0; from <= parameters.size();) {
+        std::size_t to = parameters.find(';', from);
+        if (to == std::string::npos) to = parameters.size();
+        const std::string code = parameters.substr(from, to - from);
+        const int value = std::atoi(code.c_str());
+        if (value == 0 || value == 49) background = "49";
+        if (value >= 40 && value <= 47) background = code;
+        from = to + 1;
+    }
+    return background;
+}
+
+std::string coloured_erase_in(const std::string& bytes) {
+    std::string background = "49";
+    std::string wrong;
+    for_each_csi(bytes, [&](std::size_t at, std::size_t, const std::string& parameters,
+                            char final) {
+        if (final == 'm') background = background_after(parameters, background);
+        if (background != "49" && std::string_view("XKJST").find(final) != std::string_view::npos) {
+            wrong = "ESC [" + parameters + final + " sent with a coloured background at byte " +
+                    std::to_string(at);
+        }
+        return wrong.empty();
+    });
+    return wrong;
+}
+
+std::string with_scrolls_in_default_colour(const std::string& bytes, std::string& background) {
+    std::string out;
+    std::size_t copied = 0;
+    for_each_csi(bytes, [&](std::size_t at, std::size_t end, const std::string& parameters,
+                            char final) {
+        if (final == 'm') background = background_after(parameters, background);
+        if (final != 'S' && final != 'T') return true;
+        out += bytes.substr(copied, at - copied);
+        out += "\x1b[49m" + bytes.substr(at, end - at) + "\x1b[" + background + "m";
+        copied = end;
+        return true;
+    });
+    return out + bytes.substr(copied);
+}
