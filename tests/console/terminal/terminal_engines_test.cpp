@@ -117,6 +117,10 @@ struct Case {
     int cols;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << (c.engine == Engine::XtermJs ? "xterm.js " : "libvterm ") << c.cols << "x" << c.rows;
+}
+
 std::string case_name(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.engine == Engine::XtermJs ? "xterm_js_" : "libvterm_") +
            std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
