@@ -72,11 +72,12 @@ TEST(GnuScreen, EveryCellBlueFromTheNamePromptToTheClosingScreen) {
     fs::permissions(folder.path / "sockets", fs::perms::owner_all);
     fs::create_directory(folder.path / "no-programs");
 
-    // The shell reports the program's status and TERM, then keeps the window open so that
-    // the last screen stays.
+    // The program sees TERM=screen, whichever screen.* entry screen would choose itself; the
+    // shell reports the program's status, then keeps the window open so that the last
+    // screen stays.
     const std::string shell =
-        "PATH=\"$1\" \"$0\"; printf '\\033P\\033]2;talivornexa-ended %s %s\\007\\033\\\\' $? "
-        "\"$TERM\"; read line";
+        "TERM=screen PATH=\"$1\" \"$0\"; printf '\\033P\\033]2;talivornexa-ended %s\\007\\033\\\\' "
+        "$?; read line";
     PtyProgram program({screen, "-U", "-ln", "sh", "-c", shell, TALIVORNEXA_BINARY,
                         (folder.path / "no-programs").string()},
                        {"SYSSCREENRC=/dev/null", "HOME=" + (folder.path / "home").string(),
@@ -92,8 +93,7 @@ TEST(GnuScreen, EveryCellBlueFromTheNamePromptToTheClosingScreen) {
     const auto ended = [&] { return program.output().find(ENDED) != std::string::npos; };
     ASSERT_TRUE(program.wait_until(ended, milliseconds{10000})) << "the program did not end";
     const std::size_t end = program.output().find(ENDED);
-    EXPECT_EQ(program.output().substr(end + ENDED.size(), 9), "0 screen\x07")
-        << "the exit status and TERM in screen's window";
+    EXPECT_EQ(program.output().substr(end + ENDED.size(), 2), "0\x07") << "the exit status";
     program.terminate();
     program.wait_exit(milliseconds{10000});
 
