@@ -1,6 +1,7 @@
 #include "support/typed_run.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -71,27 +72,23 @@ bool prompt_shown(const VtermTerminal& terminal, const Screen& screen) {
 const std::vector<std::string>& whole_run_replies() {
     static const std::vector<std::string> replies = [] {
         const std::vector<std::string> scale{"10", "7", "5", "3", "0"};
+        // Typed at a statement before the reply that answers it: off the scale, and 99 to
+        // see statement 30 (not answered yet) and 5 again (first 8, off the scale), or to
+        // give up with 0.
+        const std::map<int, std::vector<std::string>> before{
+            {4, {"4"}}, {9, {"abc"}}, {20, {"99", "30", "5", "8", "7"}}, {60, {"99", "0"}}};
+        // Enter alone, and an 8 taken back with Backspace.
+        const std::string backspace = "\x7f";
+        const std::map<int, std::string> answer{{33, ""}, {71, "8" + backspace + "7"}};
         std::vector<std::string> keys{"Robin"};
         for (int statement = 1; statement <= 100; ++statement) {
-            if (statement == 4) keys.push_back("4");
-            if (statement == 9) keys.push_back("abc");
-            if (statement == 20) {
-                // Not answered yet, then statement 5, first off the scale.
-                for (const char* key : {"99", "30", "5", "8", "7"})
-                    keys.push_back(key);
+            if (before.contains(statement)) {
+                const std::vector<std::string>& extra = before.at(statement);
+                keys.insert(keys.end(), extra.begin(), extra.end());
             }
-            if (statement == 60) keys.insert(keys.end(), {"99", "0"});
-            if (statement == 33) {
-                keys.push_back("");
-                continue;
-            }
-            if (statement == 71) {
-                keys.push_back(
-                    "8\x7f"
-                    "7");
-                continue;
-            }
-            keys.push_back(scale[static_cast<std::size_t>(statement) % scale.size()]);
+            keys.push_back(answer.contains(statement)
+                               ? answer.at(statement)
+                               : scale[static_cast<std::size_t>(statement) % scale.size()]);
         }
         keys.push_back("n");
         return keys;
