@@ -18,12 +18,14 @@ run: build
 
 test:
 	@scripts/deps.sh test
+	@npm ci --prefix tests/xterm --no-audit --no-fund --loglevel=error >/dev/null
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS) --timeout 300 --no-tests=error
 
 sanitize:
 	@scripts/deps.sh test
+	@npm ci --prefix tests/xterm --no-audit --no-fund --loglevel=error >/dev/null
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS) --timeout 300 --no-tests=error

@@ -52,12 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TerminalRenderer renderer(terminal, color, caps);
     VtermTerminal emulator(terminal.rows, terminal.cols);
     std::string background = "49";
+    std::string erase_background = "49";
     ScreenOperations operations([&](int n) { return source.below(n); });
     const auto draw = [&](bool cursor_shown) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
         emulator.feed(with_scrolls_in_default_colour(bytes, background));
         require_none(terminal_differs(emulator, screen, color), "the terminal shows the screen");
-        if (!caps.erases_in_color) require_none(coloured_erase_in(bytes), "no coloured erase");
+        if (!caps.erases_in_color) {
+            require_none(coloured_erase_in(bytes, erase_background), "no coloured erase");
+        }
     };
     while (!source.used_up()) {
         operations.step(screen);

@@ -7,8 +7,9 @@ set -euo pipefail
 packages=()
 for group in "${@:-test}"; do
   case "$group" in
-    build) packages+=(cmake make g++) ;;
-    test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
+    build) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
+    test) packages+=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev tmux cups cups-client
+      nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm)
       cups-bsd mandoc groff-base man-db dpkg-dev file) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;

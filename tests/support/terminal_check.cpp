@@ -121,8 +121,7 @@ std::string background_after(const std::string& parameters, const std::string& c
     return background;
 }
 
-std::string coloured_erase_in(const std::string& bytes) {
-    std::string background = "49";
+std::string coloured_erase_in(const std::string& bytes, std::string& background) {
     std::string wrong;
     for_each_csi(bytes, [&](std::size_t at, std::size_t, const std::string& parameters,
                             char final) {

@@ -14,7 +14,8 @@ std::string terminal_differs(const VtermTerminal& terminal, const Screen& screen
 // On a terminal whose erases do not fill in the current colour, no erase (ECH, EL, ED)
 // and no scroll (SU, SD) may be sent while the background is a colour: each would leave
 // blanks in the terminal's own.
-std::string coloured_erase_in(const std::string& bytes);
+// `background` is as for with_scrolls_in_default_colour.
+std::string coloured_erase_in(const std::string& bytes, std::string& background);
 
 // The bytes as a terminal sees them that fills the rows a scroll brings in with its own
 // background whatever the current one is (some do, bce or not): each SU and SD is sent

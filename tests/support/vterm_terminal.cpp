@@ -12,12 +12,23 @@ int color_index(const VTermColor& color, bool background) {
     return VTERM_COLOR_IS_INDEXED(&color) ? color.indexed.idx : 1000;
 }
 
+int on_property(VTermProp prop, VTermValue* value, void* visible) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) *static_cast<bool*>(visible) = value->boolean != 0;
+    return 1;
+}
+
 }  // namespace
 
 VtermTerminal::VtermTerminal(int rows, int cols)
     : rows_(rows), cols_(cols), vt_(vterm_new(rows, cols)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks all{};
+        all.settermprop = on_property;
+        return all;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, &cursor_visible_);
     vterm_screen_reset(screen_, 1);
 }
 

@@ -30,6 +30,7 @@ class VtermTerminal {
     Cell cell(int row, int col) const;
     int cursor_row() const;
     int cursor_col() const;
+    bool cursor_visible() const { return cursor_visible_; }
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
@@ -38,4 +39,5 @@ class VtermTerminal {
     int cols_;
     VTerm* vt_;
     VTermScreen* screen_;
+    bool cursor_visible_ = true;
 };

@@ -272,8 +272,8 @@ void TerminalRenderer::scroll(const Screen& screen, const View& view) {
     }
     set_scroll_region(view.rows);
     // On a wider terminal the rows brought in span the cells beyond the view too, which
-    // must stay in the terminal's own colours.
-    if (size_.cols > view.cols) set_pen(ANY_COLOR, DEFAULT_COLOR);
+    // must stay in the terminal's own colours; without bce no scroll is sent in a colour.
+    if (size_.cols > view.cols || !caps_.erases_in_color) set_pen(ANY_COLOR, DEFAULT_COLOR);
     out_ += lines > 0 ? csi(lines, 'S') : csi(-lines, 'T');
     const auto first = shadow_.begin();
     const auto end = first + view.rows * SCREEN_COLS;
@@ -348,8 +348,7 @@ void TerminalRenderer::erase_below(const View& view, int row) {
     move_to(row, 1);
     set_blank_pen(want(view.rows, 1));
     out_ += "\x1b[J";
-    std::fill(shadow_.begin() + (row - 1) * SCREEN_COLS, shadow_.end(),
-              Glyph{U' ', pen_fg_, pen_bg_});
+    std::fill(shadow_.begin() + (row - 1) * SCREEN_COLS, shadow_.end(), erased());
 }
 
 void TerminalRenderer::draw_row(const View& view, int row) {
@@ -377,7 +376,7 @@ void TerminalRenderer::draw_row(const View& view, int row) {
                 set_blank_pen(glyph);
                 out_ += erase;
                 for (int k = 0; k < run; ++k)
-                    shown(row, c + k) = Glyph{U' ', pen_fg_, pen_bg_};
+                    shown(row, c + k) = erased();
                 c += run;
                 continue;
             }
@@ -422,6 +421,12 @@ void TerminalRenderer::color_cursor_cell(int row, int col) {
     set_pen(glyph.fg, glyph.bg);
     put(row, col, glyph);
     move_to(row, col);
+}
+
+// An erased cell has the pen's background; its foreground is the pen's in some terminals
+// and their own in others.
+TerminalRenderer::Glyph TerminalRenderer::erased() const {
+    return Glyph{U' ', NO_COLOR, pen_bg_};
 }
 
 void TerminalRenderer::move_to(int row, int col) {
@@ -509,5 +514,6 @@ void TerminalRenderer::set_blank_pen(const Glyph& blank) {
 void TerminalRenderer::put(int row, int col, const Glyph& glyph) {
     cp437::append_utf8(out_, glyph.ch);
     shown(row, col) = Glyph{glyph.ch, pen_fg_, pen_bg_};
-    col_ = std::min(col + 1, size_.cols);
+    // In the last column, terminals disagree on where the cursor is left.
+    col_ = col < size_.cols ? col + 1 : 0;
 }

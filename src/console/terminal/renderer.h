@@ -98,6 +98,7 @@ class TerminalRenderer {
     void set_pen(int fg, std::uint8_t bg);
     void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
+    Glyph erased() const;
 
     TerminalSize size_;
     bool color_;

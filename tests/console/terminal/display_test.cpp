@@ -93,7 +93,7 @@ TEST(TerminalDisplay, EachUpdateIsOneWriteAndNoChangeWritesNothing) {
     const std::size_t before = f.sink.data.size();
     f.display->before_wait(f.screen);
     EXPECT_EQ(f.sink.writes, 2);
-    EXPECT_EQ(f.sink.data.substr(before), "A");
+    EXPECT_EQ(f.sink.data[before], 'A');
 }
 
 TEST(TerminalDisplay, AnEndingSignalEndsTheRunAndFinishHandsTheTerminalBack) {
@@ -113,7 +113,7 @@ TEST(TerminalDisplay, AnEndingSignalEndsTheRunAndFinishHandsTheTerminalBack) {
         EXPECT_EQ(f.sink.writes, writes + 1);
         EXPECT_TRUE(f.shared.released);
         EXPECT_NE(f.sink.data.find(f.shared.leave_bytes), std::string::npos);
-        EXPECT_EQ(f.sink.data.rfind('A'), f.sink.data.rfind(f.shared.leave_bytes) - 1)
+        EXPECT_LT(f.sink.data.rfind('A'), f.sink.data.rfind(f.shared.leave_bytes))
             << "the typed key was drawn before the terminal was handed back";
     }
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A program run on a pseudo-terminal of its own, as a user's terminal would run it:
+// what is typed goes in as keys, and every byte the program writes to the terminal is
+// kept in order.
+class PtyProgram {
+  public:
+    // `argv[0]` is the program's path; `env` is all of its environment ("NAME=value").
+    PtyProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int rows,
+               int cols);
+    // A program still running is killed.
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    void type(std::string_view keys);
+
+    // Reads what the program writes until `shown` holds at a moment when nothing more is
+    // on its way: nothing left to read, and the program and every process it started
+    // asleep (waiting for a key, say). False when `limit` runs out first, or the output
+    // ends.
+    bool wait_until(const std::function<bool()>& shown, std::chrono::milliseconds limit);
+
+    // Reads to the end of the output and reaps the program: its exit status, or -1 when it
+    // was still running at `limit` (it is killed then) or a signal ended it.
+    int wait_exit(std::chrono::milliseconds limit);
+
+    // Asks the program to end (SIGTERM).
+    void terminate();
+
+    const std::string& output() const { return output_; }
+
+  private:
+    // Reads for at most `wait`; false once the output has ended.
+    bool read_some(std::chrono::milliseconds wait);
+    bool all_asleep() const;
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool ended_ = false;
+    bool reaped_ = false;
+    std::string output_;
+};

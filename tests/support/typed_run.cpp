@@ -1,0 +1,161 @@
+#include "support/typed_run.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/keyboard.h"
+#include "run/questionnaire.h"
+#include "support/memory_printer.h"
+#include "support/script_keyboard.h"
+#include "support/temporary_folder.h"
+#include "support/vterm_terminal.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A prompt after the first comes up within this long of its reply.
+constexpr milliseconds PROMPT_LIMIT{5000};
+// The title takes about three seconds, and the program about as long to end after it.
+constexpr milliseconds TITLE_LIMIT{10000};
+constexpr milliseconds END_LIMIT{10000};
+// On the title screen from its first frame on.
+constexpr std::string_view TITLE_CREDIT = "CREATED BY: KESTRAVOLINDE";
+
+class NoDisplay : public Display {
+  public:
+    void show(const Screen&) override {}
+    void finish(const Screen&) override {}
+};
+
+std::string typed(const std::vector<std::string>& replies, std::size_t count) {
+    std::string keys;
+    for (std::size_t i = 0; i < count; ++i)
+        keys += replies[i] + "\r";
+    return keys;
+}
+
+// The screen once the first `count` replies are typed; `finished` tells whether the run
+// was over by then.
+Screen model_screen(const std::vector<std::string>& replies, std::size_t count, bool& finished) {
+    NoDisplay display;
+    ScriptKeyboard keyboard(typed(replies, count));
+    Console console(display, keyboard);
+    MemoryPrinter printer;
+    finished = true;
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+        finished = false;
+    }
+    Screen screen = console.screen();
+    screen.set_observer(nullptr);
+    return screen;
+}
+
+// The prompt's row is on the terminal's cursor row, and the cursor stands after it.
+bool prompt_shown(const VtermTerminal& terminal, const Screen& screen) {
+    if (terminal.cursor_col() != screen.col()) return false;
+    const int cols = std::min(terminal.cols(), SCREEN_COLS);
+    for (int c = 1; c <= cols; ++c) {
+        const char32_t want = cp437::to_unicode(screen.cell(screen.row(), c).ch);
+        if (terminal.cell(terminal.cursor_row(), c).ch != want) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& whole_run_replies() {
+    static const std::vector<std::string> replies = [] {
+        const std::vector<std::string> scale{"10", "7", "5", "3", "0"};
+        // Typed at a statement before the reply that answers it: off the scale, and 99 to
+        // see statement 30 (not answered yet) and 5 again (first 8, off the scale), or to
+        // give up with 0.
+        const std::map<int, std::vector<std::string>> before{
+            {4, {"4"}}, {9, {"abc"}}, {20, {"99", "30", "5", "8", "7"}}, {60, {"99", "0"}}};
+        // Enter alone, and an 8 taken back with Backspace.
+        const std::string backspace = "\x7f";
+        const std::map<int, std::string> answer{{33, ""}, {71, "8" + backspace + "7"}};
+        std::vector<std::string> keys{"Robin"};
+        for (int statement = 1; statement <= 100; ++statement) {
+            if (before.contains(statement)) {
+                const std::vector<std::string>& extra = before.at(statement);
+                keys.insert(keys.end(), extra.begin(), extra.end());
+            }
+            keys.push_back(answer.contains(statement)
+                               ? answer.at(statement)
+                               : scale[static_cast<std::size_t>(statement) % scale.size()]);
+        }
+        keys.push_back("n");
+        return keys;
+    }();
+    return replies;
+}
+
+std::vector<Screen> model_screens(const std::vector<std::string>& replies) {
+    std::vector<Screen> screens;
+    for (std::size_t count = 0; count <= replies.size(); ++count) {
+        bool finished = false;
+        screens.push_back(model_screen(replies, count, finished));
+        if (finished != (count == replies.size())) {
+            throw std::logic_error("the replies end the run after " + std::to_string(count) +
+                                   " of " + std::to_string(replies.size()));
+        }
+    }
+    return screens;
+}
+
+TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,
+                         const std::vector<std::string>& replies,
+                         const std::vector<Screen>& screens, milliseconds first_limit) {
+    VtermTerminal terminal(rows, cols);
+    std::size_t fed = 0;
+    std::size_t typed_at = 0;
+    TypedRun run;
+    for (std::size_t k = 0; k < replies.size(); ++k) {
+        const auto shown = [&] {
+            const std::string& out = program.output();
+            terminal.feed(std::string_view(out).substr(fed));
+            fed = out.size();
+            return (k == 0 || fed > typed_at) && prompt_shown(terminal, screens[k]);
+        };
+        if (!program.wait_until(shown, k == 0 ? first_limit : PROMPT_LIMIT)) {
+            run.failure = "prompt " + std::to_string(k) + " (for reply '" + replies[k] +
+                          "') did not come up; the row: '" +
+                          cp437::to_utf8(screens[k].row_text(screens[k].row())) + "'";
+            return run;
+        }
+        run.checkpoints.push_back(program.output().size());
+        typed_at = program.output().size();
+        program.type(replies[k] + "\r");
+    }
+    return run;
+}
+
+WholeRun run_whole(int rows, int cols, const std::string& term,
+                   const std::vector<std::string>& replies, const std::vector<Screen>& screens) {
+    const TemporaryFolder no_programs;
+    PtyProgram program({TALIVORNEXA_BINARY}, {"PATH=" + no_programs.path.string(), "TERM=" + term},
+                       rows, cols);
+    WholeRun run;
+    const auto title_up = [&] { return program.output().find(TITLE_CREDIT) != std::string::npos; };
+    if (!program.wait_until(title_up, TITLE_LIMIT)) {
+        run.failure = "the title did not come up";
+        return run;
+    }
+    run.title_checkpoint = program.output().size();
+    TypedRun typed = type_at_prompts(program, rows, cols, replies, screens, TITLE_LIMIT);
+    run.checkpoints = std::move(typed.checkpoints);
+    run.failure = std::move(typed.failure);
+    if (run.failure.empty()) {
+        run.status = program.wait_exit(END_LIMIT);
+        run.checkpoints.push_back(program.output().size());
+        if (run.status != 0) run.failure = "exit status " + std::to_string(run.status);
+    }
+    run.output = program.output();
+    return run;
+}
