@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/terminal/renderer.h"
@@ -56,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenOperations operations([&](int n) { return source.below(n); });
     const auto draw = [&](bool cursor_shown) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
-        emulator.feed(with_scrolls_in_default_colour(bytes, background));
+        emulator.feed(with_scrolls_in_default_color(bytes, background));
         require_none(terminal_differs(emulator, screen, color), "the terminal shows the screen");
         if (!caps.erases_in_color) {
-            require_none(coloured_erase_in(bytes, erase_background), "no coloured erase");
+            const std::vector<std::string> found = colored_erases(bytes, erase_background);
+            require_none(found.empty() ? "" : found.front(), "no colored erase");
         }
     };
     while (!source.used_up()) {

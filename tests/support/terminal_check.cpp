@@ -95,57 +95,79 @@ std::string terminal_differs(const VtermTerminal& e, const Screen& screen, bool 
     return fits ? whole_screen_differs(e, screen, color) : part_differs(e, screen, color);
 }
 
-// Calls `on_sequence(start, end, parameters, final)` for each CSI sequence in `bytes`.
+namespace {
+
+// Calls `on_sequence(start, end, parameters, final)` for each CSI sequence in `bytes`,
+// until it returns false.
 template <typename OnSequence>
-void for_each_csi(const std::string& bytes, OnSequence on_sequence) {
-    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
-         at = bytes.find("\x1b[", at + 1)) {
-        const std::size_t end = bytes.find_first_not_of("0123456789;?", at + 2);
-        if (end == std::string::npos) return;
+void for_each_csi(std::string_view bytes, OnSequence on_sequence) {
+    for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+        if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+        std::size_t end = at + 2;
+        while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F)
+            ++end;
+        if (end >= bytes.size()) return;
         if (!on_sequence(at, end + 1, bytes.substr(at + 2, end - at - 2), bytes[end])) return;
+        at = end;
     }
 }
 
-// The background an SGR sequence leaves: `current` unless it sets or resets it.
-std::string background_after(const std::string& parameters, const std::string& current) {
-    std::string background = current;
-    for (std::size_t from = 0; from <= parameters.size();) {
-        std::size_t to = parameters.find(';', from);
-        if (to == std::string::npos) to = parameters.size();
-        const std::string code = parameters.substr(from, to - from);
-        const int value = std::atoi(code.c_str());
-        if (value == 0 || value == 49) background = "49";
-        if (value >= 40 && value <= 47) background = code;
-        from = to + 1;
+// The SGR background after `parameters`, from `background` before them: "49" for the
+// terminal's own, else the code that set it.
+std::string background_after(std::string_view parameters, std::string background) {
+    std::vector<std::string> codes;
+    std::size_t from = 0;
+    for (std::size_t to; (to = parameters.find(';', from)) != std::string_view::npos; from = to + 1)
+        codes.emplace_back(parameters.substr(from, to - from));
+    codes.emplace_back(parameters.substr(from));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int code = codes[i].empty() ? 0 : std::atoi(codes[i].c_str());
+        if (code == 0 || code == 49) background = "49";
+        if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) background = codes[i];
+        // An indexed or direct color: its own numbers follow, 5;N or 2;R;G;B.
+        if (code == 38 || code == 48) {
+            const std::size_t skip = i + 1 < codes.size() && codes[i + 1] == "5" ? 2 : 4;
+            if (code == 48) {
+                background = "48";
+                for (std::size_t k = 1; k <= skip && i + k < codes.size(); ++k)
+                    background += ";" + codes[i + k];
+            }
+            i += skip;
+        }
     }
     return background;
 }
 
-std::string coloured_erase_in(const std::string& bytes, std::string& background) {
-    std::string wrong;
-    for_each_csi(bytes, [&](std::size_t at, std::size_t, const std::string& parameters,
+}  // namespace
+
+std::vector<std::string> colored_erases(std::string_view bytes, std::string& background) {
+    std::vector<std::string> found;
+    for_each_csi(bytes, [&](std::size_t at, std::size_t, std::string_view parameters,
                             char final) {
         if (final == 'm') background = background_after(parameters, background);
         if (background != "49" && std::string_view("XKJST").find(final) != std::string_view::npos) {
-            wrong = "ESC [" + parameters + final + " sent with a coloured background at byte " +
-                    std::to_string(at);
+            found.push_back("ESC [" + std::string(parameters) + final + " at byte " +
+                            std::to_string(at));
         }
-        return wrong.empty();
+        return true;
     });
-    return wrong;
+    return found;
 }
 
-std::string with_scrolls_in_default_colour(const std::string& bytes, std::string& background) {
+std::string with_scrolls_in_default_color(std::string_view bytes, std::string& background) {
     std::string out;
     std::size_t copied = 0;
-    for_each_csi(bytes, [&](std::size_t at, std::size_t end, const std::string& parameters,
+    for_each_csi(bytes, [&](std::size_t at, std::size_t end, std::string_view parameters,
                             char final) {
         if (final == 'm') background = background_after(parameters, background);
         if (final != 'S' && final != 'T') return true;
         out += bytes.substr(copied, at - copied);
-        out += "\x1b[49m" + bytes.substr(at, end - at) + "\x1b[" + background + "m";
+        out += "\x1b[49m";
+        out += bytes.substr(at, end - at);
+        out += "\x1b[" + background + "m";
         copied = end;
         return true;
     });
-    return out + bytes.substr(copied);
+    out += bytes.substr(copied);
+    return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "support/vterm_terminal.h"
@@ -11,17 +13,17 @@
 // blank row may carry the size notice. Each returns what is wrong, or "" if nothing.
 std::string terminal_differs(const VtermTerminal& terminal, const Screen& screen, bool color);
 
-// On a terminal whose erases do not fill in the current colour, no erase (ECH, EL, ED)
-// and no scroll (SU, SD) may be sent while the background is a colour: each would leave
-// blanks in the terminal's own.
-// `background` is as for with_scrolls_in_default_colour.
-std::string coloured_erase_in(const std::string& bytes, std::string& background);
+// On a terminal whose erases do not fill in the current color, no erase (ECH, EL, ED)
+// and no scroll (SU, SD) may be sent while the background is a color: each would leave
+// blanks in the terminal's own. Every one in `bytes`, with its offset. `background` is
+// the SGR background in force ("49" for the terminal's own), carried from one call to
+// the next when bytes come in pieces.
+std::vector<std::string> colored_erases(std::string_view bytes, std::string& background);
 
 // The bytes as a terminal sees them that fills the rows a scroll brings in with its own
 // background whatever the current one is (some do, bce or not): each SU and SD is sent
-// with the background reset, then set back. `background` is the SGR code of the current
-// background, kept from one call to the next ("49" at the start).
-std::string with_scrolls_in_default_colour(const std::string& bytes, std::string& background);
+// with the background reset, then set back. `background` is as above.
+std::string with_scrolls_in_default_color(std::string_view bytes, std::string& background);
 
 // Whether terminal row `row` starts with the size notice, as far as it fits.
 bool shows_size_notice(const VtermTerminal& terminal, int row);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/terminal_check.h"
 #include "support/typed_run.h"
 
 namespace {
@@ -19,51 +20,10 @@ namespace {
 // Offenders named in full; the rest are only counted.
 constexpr int NAMED = 5;
 
-struct Csi {
-    std::string_view params;
-    char final = 0;
-};
-
-// Whether the SGR parameters leave a background colour set, from `colored` before them.
-bool background_after(std::string_view params, bool colored) {
-    std::vector<int> codes;
-    std::istringstream in{std::string(params)};
-    for (std::string code; std::getline(in, code, ';');)
-        codes.push_back(code.empty() ? 0 : std::atoi(code.c_str()));
-    if (codes.empty()) codes.push_back(0);
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const int code = codes[i];
-        if (code == 0 || code == 49) colored = false;
-        if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107) || code == 48) {
-            colored = true;
-        }
-        // The colour's own numbers follow 38 and 48: 5;N or 2;R;G;B.
-        if ((code == 38 || code == 48) && i + 1 < codes.size()) i += codes[i + 1] == 5 ? 2 : 4;
-    }
-    return colored;
-}
-
-// Every erase (ECH, EL, ED) and scroll (SU, SD) sent while a background colour was set,
-// with its offset.
+// Every erase and scroll sent on a background color in a whole run's bytes.
 std::vector<std::string> colored_erases(std::string_view bytes) {
-    std::vector<std::string> found;
-    bool colored = false;
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-        if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
-        std::size_t end = i + 2;
-        while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F)
-            ++end;
-        if (end >= bytes.size()) break;
-        const Csi csi{bytes.substr(i + 2, end - i - 2), bytes[end]};
-        if (csi.final == 'm') {
-            colored = background_after(csi.params, colored);
-        } else if (colored && std::string_view("XKJST").find(csi.final) != std::string_view::npos) {
-            found.push_back("ESC [" + std::string(csi.params) + csi.final + " at byte " +
-                            std::to_string(i));
-        }
-        i = end;
-    }
-    return found;
+    std::string background = "49";
+    return ::colored_erases(bytes, background);
 }
 
 TEST(ColoredErases, FoundWhereverABackgroundIsSet) {

@@ -26,7 +26,7 @@ struct Terminal {
     // the renderer must draw them itself.
     std::string draw(const Screen& screen, bool cursor_shown = true) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
-        emulator.feed(with_scrolls_in_default_colour(bytes, background));
+        emulator.feed(with_scrolls_in_default_color(bytes, background));
         return bytes;
     }
 
@@ -47,8 +47,9 @@ testing::AssertionResult shows_screen(const Terminal& t, const Screen& screen) {
 }
 
 // `background` carries the SGR background from one draw's bytes to the next.
-testing::AssertionResult no_coloured_erase(const std::string& bytes, std::string& background) {
-    return as_assertion(coloured_erase_in(bytes, background));
+testing::AssertionResult no_colored_erase(const std::string& bytes, std::string& background) {
+    const std::vector<std::string> found = colored_erases(bytes, background);
+    return as_assertion(found.empty() ? "" : found.front());
 }
 
 // Screen operations picked at random, the same ones for the same seed.
@@ -84,7 +85,7 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
             const std::string bytes = t.draw(screen, step % 3 != 0);
             ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
             if (!c.caps.erases_in_color) {
-                ASSERT_TRUE(no_coloured_erase(bytes, erase_background)) << "seed " << seed << " step " << step;
+                ASSERT_TRUE(no_colored_erase(bytes, erase_background)) << "seed " << seed << " step " << step;
             }
         }
     }
@@ -119,7 +120,7 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
             ASSERT_TRUE(shows_screen(t, screen))
                 << where;
             if (!caps.erases_in_color) {
-                ASSERT_TRUE(no_coloured_erase(bytes, erase_background)) << where;
+                ASSERT_TRUE(no_colored_erase(bytes, erase_background)) << where;
             }
         }
     }
