@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/local_time.h"
 #include "console/text_clean.h"
 
 Console::Console(Display& display, Keyboard& keyboard, Clock clock)
@@ -58,10 +59,5 @@ std::string Console::read_reply() {
 }
 
 std::string Console::stamp_text() const {
-    const std::time_t now = clock_();
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
+    return local_time_text(clock_(), "%Y-%m-%d");
 }
