@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include "console/local_time.h"
 #include "console/text_clean.h"
 
 Console::Console(Display& display, Keyboard& keyboard, Clock clock)
@@ -80,10 +81,5 @@ void Console::erase_back(std::string& line, std::size_t count) {
 }
 
 std::string Console::stamp_text() const {
-    const std::time_t now = clock_();
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
+    return local_time_text(clock_(), "%Y-%m-%d");
 }

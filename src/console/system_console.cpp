@@ -29,9 +29,9 @@ bool colour_wanted() {
 
 }  // namespace
 
-SystemConsole::SystemConsole() {
+SystemConsole::SystemConsole(ConsoleOutput output) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
-    if (drawn_on_terminal()) {
+    if (output == ConsoleOutput::Automatic && drawn_on_terminal()) {
         auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
         if (session->raw()) {
             keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),

@@ -7,11 +7,15 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 
+// How the screens go out: drawn when standard output is a terminal that can draw them,
+// or as plain lines whatever standard output is.
+enum class ConsoleOutput { Automatic, Plain };
+
 // The console on this process's standard input and output: drawn on the terminal when
 // standard output is one (and TERM is set and not "dumb"), else written as plain lines.
 class SystemConsole {
 public:
-    SystemConsole();
+    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic);
     ~SystemConsole();
     SystemConsole(const SystemConsole&) = delete;
     SystemConsole& operator=(const SystemConsole&) = delete;

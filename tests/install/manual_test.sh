@@ -11,8 +11,15 @@ warnings=$(groff -t -ww -z -man "$manual" 2>&1) || fail "groff failed: $warnings
 # The options as the manual lists them: the .B lines between OPTIONS and the next section.
 documented=$(sed -n '/^\.SH OPTIONS/,/^\.SH /s/^\.B \(\\-\\-[a-z-]*\)$/\1/p' "$manual" | sed 's/\\-/-/g')
 [ -n "$documented" ] || fail "no options found in the manual's OPTIONS section"
+# --plain starts a run: a whole scripted one must end normally and reach the closing screen.
+answers() { echo Alex; i=0; while [ $i -lt 100 ]; do echo 5; i=$((i + 1)); done; echo n; }
 for option in $documented; do
-    "$program" "$option" </dev/null >/dev/null || fail "the program refuses the documented option $option"
+    case $option in
+    --plain)
+        out=$(answers | "$program" "$option") || fail "a run with $option did not end with status 0"
+        case $out in *"Thank you for using TALIVORNEXA"*) ;; *) fail "a run with $option did not finish" ;; esac ;;
+    *) "$program" "$option" </dev/null >/dev/null || fail "the program refuses the documented option $option" ;;
+    esac
 done
 
 offered=$("$program" --help </dev/null | grep -o -e '--[a-z][a-z-]*' | sort -u)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/statement_table.h"
+#include "content/value_category.h"
 
 // What the run must show, as the rows of a plain transcript, built from what the user
 // is meant to see.
@@ -39,6 +42,13 @@ inline Rows prompt_rows(std::string_view prompt, std::string_view reply) {
     for (; last.size() > 80; last.erase(0, 80))
         rows.push_back(last.substr(0, 80));
     rows.push_back(last);
+    return rows;
+}
+
+// The rows as a plain transcript shows them, trailing blanks trimmed.
+inline Rows screen_rows(Rows rows) {
+    for (std::string& row : rows)
+        row = trimmed(row);
     return rows;
 }
 
@@ -81,4 +91,52 @@ inline Rows sorry(std::string_view name) {
 // a question mark on the next row.
 inline Rows revisited(int number, std::string_view reply) {
     return concat({{""}, rows_of(statement_text(number)), prompt_rows("? ", reply)});
+}
+
+inline const std::string RESULTS_HEADER = "                             Value test results for: ";
+
+// The ten scores in the order the results list them, Fame first and Social last.
+using ScoreList = std::array<std::int16_t, CATEGORY_COUNT>;
+
+// Each score row: the label, and the band legend that stands after the score on four.
+struct ScoreRowText {
+    std::string_view label;
+    std::string_view legend;
+};
+inline constexpr std::array<ScoreRowText, CATEGORY_COUNT> SCORE_ROW_TEXTS{{
+    {"        Fame|  ", ""},
+    {"       Money|  ", ""},
+    {"       Power|  ", "      Summary of Results:"},
+    {"    Religion|  ", "    0  - 30      LOW"},
+    {"    Humanism|  ", "    30 - 60      AVARAGE"},
+    {"      Family|  ", "    60 - 100     HIGH"},
+    {"      Health|  ", ""},
+    {"   Aesthetic|  ", ""},
+    {"    Creative|  ", ""},
+    {"      Social|  ", ""},
+}};
+
+// Score row `position` (0 for Fame) with its score between spaces, trailing blanks kept
+// as on paper.
+inline std::string score_row(std::size_t position, int score) {
+    const ScoreRowText& text = SCORE_ROW_TEXTS[position];
+    return std::string(text.label) + " " + std::to_string(score) + " " + std::string(text.legend);
+}
+
+inline Rows score_rows(const ScoreList& scores) {
+    Rows rows;
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        rows.push_back(score_row(i, scores[i]));
+    return rows;
+}
+
+// The printed page: the header, the stamp two columns left of the screen's, two blank
+// lines, the score rows and the form feed.
+inline std::string printed_page(std::string_view name, std::string_view stamp,
+                                const ScoreList& scores) {
+    std::string page = RESULTS_HEADER + std::string(name) + "\n" + std::string(34, ' ') +
+                       std::string(stamp) + "\n\n\n";
+    for (const std::string& row : score_rows(scores))
+        page += row + "\n";
+    return page + "\f\n";
 }

@@ -1,7 +1,13 @@
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,7 +45,6 @@ class Program : public testing::Test {
         return found;
     }
 
-  private:
     ProgramSandbox sandbox_;
 };
 
@@ -87,29 +92,10 @@ TEST_F(Program, AWholeRunShowsEveryScreenInOrder) {
          "question is 0.", "", ""},
         LEGEND_ROWS,
         statements,
-        {"                             Value test results for: Alex",
-         "(the date)",
-         "",
-         "",
-         "",
-         "",
-         "        Fame|   100",
-         "       Money|   50",
-         "       Power|   50       Summary of Results:",
-         "    Religion|   45     0  - 30      LOW",
-         "    Humanism|   50     30 - 60      AVARAGE",
-         "      Family|   50     60 - 100     HIGH",
-         "      Health|   70",
-         "   Aesthetic|   50",
-         "    Creative|   50",
-         "      Social|   50",
-         "",
-         "",
-         "",
-         "",
-         "",
-         "",
-         "Would you like a hard copy of the results (Y/N)? maybe",
+        {RESULTS_HEADER + "Alex", "(the date)", "", "", "", ""},
+        screen_rows(score_rows({100, 50, 50, 45, 50, 50, 70, 50, 50, 50})),
+        Rows(6, ""),
+        {"Would you like a hard copy of the results (Y/N)? maybe",
          "Would you like a hard copy of the results (Y/N)? n"},
         Rows(10, ""),
         {"                         Dravenholt", "",
@@ -126,20 +112,108 @@ TEST_F(Program, AWholeRunShowsEveryScreenInOrder) {
     EXPECT_EQ(transcript, expected);
 }
 
+// A run with every statement left at 0 that asks for the hard copy.
+std::string hard_copy_run() {
+    return "Alex\n" + std::string(STATEMENT_COUNT, '\n') + "y\n";
+}
+
+// The page the run above prints, dated as its results screen was.
+std::string page_of(const ProgramOutcome& outcome) {
+    const std::string header = RESULTS_HEADER + "Alex\n";
+    const std::size_t at = outcome.out.find(header);
+    if (at == std::string::npos) return "(no results screen)";
+    const std::size_t stamp = outcome.out.find_first_not_of(' ', at + header.size());
+    return printed_page("Alex", outcome.out.substr(stamp, 10), ScoreList{});
+}
+
 TEST_F(Program, AHardCopyWithNoSpoolerIsSavedAndTheUserToldOnStderr) {
-    std::string input = "Alex\n";
-    for (int i = 1; i <= STATEMENT_COUNT; ++i)
-        input += "\n";
-    const ProgramOutcome outcome = run({}, input + "y\n");
+    const ProgramOutcome outcome = run({}, hard_copy_run());
     EXPECT_EQ(outcome.status, 0);
     ASSERT_EQ(lines_of(outcome.err).size(), 1u) << outcome.err;
     EXPECT_TRUE(outcome.err.starts_with("talivornexa: ")) << outcome.err;
     const std::vector<fs::path> saved = saved_reports();
     ASSERT_EQ(saved.size(), 1u);
-    const std::string report = read_file(saved[0]);
-    EXPECT_TRUE(report.starts_with("                             Value test results for: Alex\n"));
-    EXPECT_TRUE(report.ends_with("      Social|   0 \n\f\n"));
+    EXPECT_EQ(read_file(saved[0]), page_of(outcome));
     EXPECT_NE(outcome.err.find(saved[0].filename().string()), std::string::npos) << outcome.err;
+}
+
+TEST_F(Program, AHardCopyTheSpoolerTakesEndsQuietlyWithStatus0) {
+    const fs::path lp = sandbox_.command_folder() / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n/bin/cat > '" << lp.string() << ".input'\n";
+    fs::permissions(lp, fs::perms::owner_all);
+    const ProgramOutcome outcome = run({}, hard_copy_run());
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_file(lp.string() + ".input"), page_of(outcome));
+    EXPECT_TRUE(saved_reports().empty());
+}
+
+// A file system mounted on a folder for as long as it lives; it needs root.
+class Mounted {
+  public:
+    Mounted(const fs::path& folder, unsigned long flags)
+        : folder_(folder),
+          mounted_(::mount("tmpfs", folder.c_str(), "tmpfs", flags, "size=8k") == 0) {}
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+    ~Mounted() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+  private:
+    fs::path folder_;
+    bool mounted_;
+};
+
+// Writes to a file in the folder until its file system has no room left.
+void fill(const fs::path& folder) {
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
+
+TEST_F(Program, AHardCopyThatCanNeitherBePrintedNorSavedGoesToStderrWithStatus3) {
+    struct Case {
+        const char* what;
+        unsigned long mount_flags;
+        bool filled;
+        const char* reason;
+    };
+    // Root writes in any folder whatever its mode: only a file system of its own stops it.
+    const bool root = ::geteuid() == 0;
+    std::vector<Case> cases{{"a full file system", 0, true, "No space left on device"},
+                            {"a read-only file system", MS_RDONLY, false, "Read-only file system"}};
+    if (!root) cases = {{"a folder without write permission", 0, false, "Permission denied"}};
+    const fs::path folder = sandbox_.working_folder();
+    int tried = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Mounted> mounted;
+        if (root) {
+            mounted.emplace(folder, c.mount_flags);
+            if (!mounted->mounted()) continue;
+        } else {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        }
+        if (c.filled) fill(folder);
+        ++tried;
+        const ProgramOutcome outcome = run({}, hard_copy_run());
+        if (!root) fs::permissions(folder, fs::perms::owner_all);
+
+        EXPECT_EQ(outcome.status, 3);
+        const std::string line = outcome.err.substr(0, outcome.err.find('\n') + 1);
+        EXPECT_TRUE(std::regex_match(
+            line, std::regex("talivornexa: no lp or lpr command was found; saving the report to "
+                             "talivornexa-report-\\d{8}-\\d{6}\\.txt failed too \\(" +
+                             std::string(c.reason) + "\\)\n")))
+            << line;
+        EXPECT_EQ(outcome.err.substr(line.size()), page_of(outcome));
+        EXPECT_TRUE(saved_reports().empty());
+    }
+    if (tried == 0) GTEST_SKIP() << "no tmpfs could be mounted here";
 }
 
 TEST_F(Program, InputEndingAtAPromptGivesStatus1AndOneLine) {
@@ -177,9 +251,10 @@ TEST_F(Program, HelpAndVersion) {
 
 TEST_F(Program, AnyOtherArgumentIsAnErrorWithStatus2) {
     const std::vector<std::vector<std::string>> cases{
-        {"--bogus"}, {"-h"}, {"answers.txt"}, {""}, {"--help", "extra"}, {"--version", "--help"}};
+        {"--bogus"},         {"-h"},           {"answers.txt"},        {""},
+        {"--help", "extra"}, {"--plain", "-"}, {"--plain", "--plain"}, {"--version", "--plain"}};
     for (const auto& args : cases) {
-        SCOPED_TRACE(args[0]);
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         const ProgramOutcome outcome = run(args, "Alex\n");
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");

@@ -83,27 +83,15 @@ TEST(Questionnaire, ScoresCountTheFinalAnswersAndThePrintedCopyHasThem) {
 
     RunFixture f(input);
     run_questionnaire(f.console, f.printer);
-    EXPECT_EQ(f.printer.bytes, "                             Value test results for: Ann\n" +
-                                   std::string(34, ' ') +
-                                   "2026-12-27\n\n\n"
-                                   "        Fame|   93 \n"
-                                   "       Money|   0 \n"
-                                   "       Power|   0       Summary of Results:\n"
-                                   "    Religion|   0     0  - 30      LOW\n"
-                                   "    Humanism|   0     30 - 60      AVARAGE\n"
-                                   "      Family|   0     60 - 100     HIGH\n"
-                                   "      Health|   0 \n"
-                                   "   Aesthetic|   0 \n"
-                                   "    Creative|   0 \n"
-                                   "      Social|   0 \n"
-                                   "\f\n");
+    EXPECT_EQ(f.printer.bytes, printed_page("Ann", FIXED_STAMP, {93, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(Questionnaire, EveryAnswer10GivesAllScores100AndTheSameClosingAsNoCopy) {
     RunFixture printed("Ann\n" + replies("10", "10") + "Y\n");
     run_questionnaire(printed.console, printed.printer);
-    EXPECT_NE(printed.printer.bytes.find("      Social|   100 \n\f\n"), std::string::npos);
-    EXPECT_NE(printed.printer.bytes.find("        Fame|   100 \n"), std::string::npos);
+    EXPECT_EQ(printed.printer.bytes,
+              printed_page("Ann", FIXED_STAMP,
+                           ScoreList{100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
 
     RunFixture declined("Ann\n" + replies("10", "10") + "N\n");
     run_questionnaire(declined.console, declined.printer);

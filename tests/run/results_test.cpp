@@ -12,15 +12,11 @@
 namespace {
 
 const std::string SCREEN_STAMP_ROW = std::string(36, ' ') + "2026-12-27";
-const std::string PAPER_STAMP_ROW = std::string(34, ' ') + "2026-12-27";
 constexpr std::string_view QUESTION = "Would you like a hard copy of the results (Y/N)? ";
 
-// Scores in the order Fame, Money, Power, Religion, Humanism, Family, Health, Aesthetic,
-// Creative, Social, and the score lines they must give, trailing spaces included.
 struct ScoreCase {
     const char* what;
-    std::array<std::int16_t, 10> scores;
-    std::vector<std::string> lines;
+    ScoreList scores;
 };
 
 CategoryScores scores_of(const ScoreCase& c) {
@@ -34,25 +30,9 @@ CategoryScores scores_of(const ScoreCase& c) {
 }
 
 const std::vector<ScoreCase> SCORE_CASES{
-    {"all 0",
-     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-     {"        Fame|   0 ", "       Money|   0 ",
-      "       Power|   0       Summary of Results:", "    Religion|   0     0  - 30      LOW",
-      "    Humanism|   0     30 - 60      AVARAGE", "      Family|   0     60 - 100     HIGH",
-      "      Health|   0 ", "   Aesthetic|   0 ", "    Creative|   0 ", "      Social|   0 "}},
-    {"all 100",
-     {100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
-     {"        Fame|   100 ", "       Money|   100 ",
-      "       Power|   100       Summary of Results:", "    Religion|   100     0  - 30      LOW",
-      "    Humanism|   100     30 - 60      AVARAGE", "      Family|   100     60 - 100     HIGH",
-      "      Health|   100 ", "   Aesthetic|   100 ", "    Creative|   100 ",
-      "      Social|   100 "}},
-    {"one, two and three digits",
-     {7, 100, 45, 3, 60, 100, 0, 10, 99, 30},
-     {"        Fame|   7 ", "       Money|   100 ",
-      "       Power|   45       Summary of Results:", "    Religion|   3     0  - 30      LOW",
-      "    Humanism|   60     30 - 60      AVARAGE", "      Family|   100     60 - 100     HIGH",
-      "      Health|   0 ", "   Aesthetic|   10 ", "    Creative|   99 ", "      Social|   30 "}},
+    {"all 0", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"all 100", {100, 100, 100, 100, 100, 100, 100, 100, 100, 100}},
+    {"one, two and three digits", {7, 100, 45, 3, 60, 100, 0, 10, 99, 30}},
 };
 
 TEST(ResultsScreen, HeaderScoresAndTheQuestionOnRow23) {
@@ -64,14 +44,8 @@ TEST(ResultsScreen, HeaderScoresAndTheQuestionOnRow23) {
         f.console.set_colors(3, 1);
         show_results(f.state, scores_of(c), f.console, f.printer);
 
-        std::vector<std::string> rows{
-            "                             Value test results for: " + name,
-            SCREEN_STAMP_ROW,
-            "",
-            "",
-            "",
-            ""};
-        rows.insert(rows.end(), c.lines.begin(), c.lines.end());
+        Rows rows = concat(
+            {{RESULTS_HEADER + name, SCREEN_STAMP_ROW, "", "", "", ""}, score_rows(c.scores)});
         rows.insert(rows.end(), 6, "");
         rows.push_back(std::string(QUESTION) + "n");
         rows.insert(rows.end(), 2, "");
@@ -93,12 +67,7 @@ TEST(PrintedReport, SameLinesAsTheScreenThenAFormFeed) {
         f.state.name = "Ann";
         print_report(f.state, scores_of(c), FIXED_STAMP, f.printer);
 
-        std::string expected = "                             Value test results for: Ann\n" +
-                               PAPER_STAMP_ROW + "\n\n\n";
-        for (const std::string& line : c.lines)
-            expected += line + "\n";
-        expected += "\f\n";
-        EXPECT_EQ(f.printer.bytes, expected);
+        EXPECT_EQ(f.printer.bytes, printed_page("Ann", FIXED_STAMP, c.scores));
     }
 }
 
@@ -107,7 +76,7 @@ TEST(PrintedReport, TheNameGoesToPaperAsUtf8) {
     f.state.name = f.console.ask_text("", PromptMode::Plain);
     print_report(f.state, scores_of(SCORE_CASES[0]), FIXED_STAMP, f.printer);
     EXPECT_EQ(f.printer.bytes.substr(0, f.printer.bytes.find('\n')),
-              "                             Value test results for: Jos\xC3\xA9");
+              RESULTS_HEADER + "Jos\xC3\xA9");
 }
 
 TEST(HardCopyQuestion, OnlyExactlyYOrNEndsIt) {

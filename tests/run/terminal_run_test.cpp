@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_rows.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -75,9 +76,9 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
     }
     ASSERT_TRUE(pane.wait_for("Would you like a hard copy")) << pane.text();
     const std::string results = pane.text();
-    EXPECT_EQ(text_row(results, 1), "                             Value test results for: Alex");
-    EXPECT_EQ(text_row(results, 7), "        Fame|   50");
-    EXPECT_EQ(text_row(results, 12), "      Family|   50     60 - 100     HIGH");
+    EXPECT_EQ(text_row(results, 1), RESULTS_HEADER + "Alex");
+    EXPECT_EQ(text_row(results, 7), trimmed(score_row(0, 50)));
+    EXPECT_EQ(text_row(results, 12), trimmed(score_row(5, 50)));
     EXPECT_EQ(text_row(results, 23), "Would you like a hard copy of the results (Y/N)?");
 
     pane.type("n");

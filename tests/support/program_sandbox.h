@@ -33,6 +33,8 @@ class ProgramSandbox {
                        unsigned watchdog_seconds = 20);
 
     const std::filesystem::path& working_folder() const { return cwd_; }
+    // The one folder PATH names: empty unless a test puts a command in it.
+    std::filesystem::path command_folder() const { return dir_ / "empty-path"; }
 
   private:
     std::filesystem::path dir_;

@@ -1,6 +1,7 @@
 #include "console/spool/fallback_file.h"
 
 #include "console/byte_sink.h"
+#include "console/local_time.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,11 +17,7 @@ constexpr int MAX_CHOICES = 1000;
 }  // namespace
 
 std::string report_file_name(std::time_t when, int choice) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("talivornexa-report-") + stamp;
+    std::string name = "talivornexa-report-" + local_time_text(when, "%Y%m%d-%H%M%S");
     if (choice > 1) name += "-" + std::to_string(choice);
     return name + ".txt";
 }

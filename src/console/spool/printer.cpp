@@ -6,6 +6,7 @@
 #include "console/spool/fallback_file.h"
 #include "console/spool/path_search.h"
 #include "console/spool/process.h"
+#include "console/text_clean.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ constexpr Command COMMANDS[] = {{"lp", "-t"}, {"lpr", "-T"}};
 std::string_view first_line(std::string_view text) {
     for (;;) {
         const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ')
-            line.remove_suffix(1);
-        while (!line.empty() && static_cast<unsigned char>(line.front()) <= ' ')
-            line.remove_prefix(1);
+        const std::string_view line = trim_blanks(text.substr(0, end));
         if (!line.empty() || end == std::string_view::npos) return line;
         text.remove_prefix(end + 1);
     }
@@ -62,6 +59,9 @@ std::string what_happened(std::string_view name, const ProcessResult& result,
     switch (result.end) {
         case ProcessResult::End::NotStarted:
             return command + " could not be started (" + std::strerror(result.error) + ")";
+        case ProcessResult::End::Unwatched:
+            return command + " could not be waited for (" + std::strerror(result.error) +
+                   ") and was stopped" + quoted_message(result);
         case ProcessResult::End::TimedOut:
             return command + " did not finish within " + duration_text(timeout) +
                    " and was stopped" + quoted_message(result);
@@ -100,6 +100,7 @@ std::string SpoolPrinter::finish() {
 
     const SavedCopy copy = save_report(job, settings_.directory, settings_.clock());
     if (copy.saved) return failure + "; the report was saved to " + copy.path;
+    unsaved_ = job;
     return failure + "; saving the report to " + copy.path + " failed too (" +
            std::strerror(copy.error) + ")";
 }

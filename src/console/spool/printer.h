@@ -34,6 +34,9 @@ class SpoolPrinter : public Printer {
     // (where the copy was saved, or why even saving failed); empty when the spooler
     // accepted the job or nothing was printed.
     std::string finish();
+    // The page finish() could neither hand to a spooler nor save; empty when either
+    // took it.
+    const std::string& unsaved_page() const { return unsaved_; }
 
   protected:
     void write_bytes(std::string_view utf8) override { job_ += utf8; }
@@ -41,4 +44,5 @@ class SpoolPrinter : public Printer {
   private:
     SpoolSettings settings_;
     std::string job_;
+    std::string unsaved_;
 };

@@ -1,5 +1,6 @@
 #include "console/spool/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -10,6 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <initializer_list>
 
 extern char** environ;
 
@@ -77,40 +80,103 @@ class SigpipeIgnored {
     struct sigaction saved_ {};
 };
 
+#ifdef TALIVORNEXA_HAVE_ADDCLOSEFROM
+int close_the_rest(posix_spawn_file_actions_t& actions) {
+    return posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+}
+#else
+// Looked at one by one when the system does not list a process's descriptors.
+constexpr long MAX_SCANNED = 65536;
+
+// The descriptors above the standard three that are open now.
+std::vector<int> open_descriptors() {
+    std::vector<int> fds;
+    if (DIR* listing = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(listing)) {
+            char* end = nullptr;
+            const long fd = std::strtol(entry->d_name, &end, 10);
+            if (end != entry->d_name && *end == '\0' && fd > STDERR_FILENO &&
+                fd != ::dirfd(listing))
+                fds.push_back(static_cast<int>(fd));
+        }
+        ::closedir(listing);
+        return fds;
+    }
+    const long open_max = ::sysconf(_SC_OPEN_MAX);
+    const long limit = open_max > 0 ? std::min(open_max, MAX_SCANNED) : MAX_SCANNED;
+    for (int fd = STDERR_FILENO + 1; fd < limit; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) fds.push_back(fd);
+    }
+    return fds;
+}
+
+// Only descriptors known to be open are named: some systems fail the spawn on a close
+// of one that is not.
+int close_the_rest(posix_spawn_file_actions_t& actions) {
+    for (const int fd : open_descriptors()) {
+        if (const int error = posix_spawn_file_actions_addclose(&actions, fd)) return error;
+    }
+    return 0;
+}
+#endif
+
+// The error of the first set-up call that failed, 0 when all succeeded.
+int first_error(std::initializer_list<int> results) {
+    for (const int result : results) {
+        if (result != 0) return result;
+    }
+    return 0;
+}
+
 struct Spawn {
     Spawn() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attr);
+        error = posix_spawn_file_actions_init(&actions);
+        has_actions = error == 0;
+        if (has_actions) error = posix_spawnattr_init(&attr);
+        has_attr = has_actions && error == 0;
     }
     Spawn(const Spawn&) = delete;
     Spawn& operator=(const Spawn&) = delete;
     ~Spawn() {
-        posix_spawnattr_destroy(&attr);
-        posix_spawn_file_actions_destroy(&actions);
+        if (has_attr) posix_spawnattr_destroy(&attr);
+        if (has_actions) posix_spawn_file_actions_destroy(&actions);
     }
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
+    bool has_actions = false;
+    bool has_attr = false;
+    int error = 0;
 };
 
-// Starts the command with the three pipe ends as its standard streams and nothing else
-// open; it gets default signal handling and an empty signal mask whatever ours are.
-int spawn(const ProcessRun& run, int in, int out, int err, pid_t& pid) {
-    Spawn s;
-    posix_spawn_file_actions_adddup2(&s.actions, in, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&s.actions, out, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&s.actions, err, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&s.actions, STDERR_FILENO + 1);
+// The three pipe ends as the command's standard streams, and nothing else open.
+int set_streams(posix_spawn_file_actions_t& actions, int in, int out, int err) {
+    return first_error({posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO),
+                        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO),
+                        posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO),
+                        close_the_rest(actions)});
+}
 
+// Default signal handling and an empty signal mask, whatever ours are.
+int set_default_signals(posix_spawnattr_t& attr) {
     sigset_t none;
     sigemptyset(&none);
     sigset_t all;
     sigfillset(&all);
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
-    posix_spawnattr_setsigmask(&s.attr, &none);
-    posix_spawnattr_setsigdefault(&s.attr, &all);
-    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    return first_error(
+        {posix_spawnattr_setsigmask(&attr, &none), posix_spawnattr_setsigdefault(&attr, &all),
+         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)});
+}
 
+// Starts the command on the three pipe ends; returns 0, or the error that kept it from
+// starting (of the spawn or of any of its set-up calls).
+int spawn(const ProcessRun& run, int in, int out, int err, pid_t& pid) {
+    Spawn s;
+    if (s.error != 0) return s.error;
+    if (const int error =
+            first_error({set_streams(s.actions, in, out, err), set_default_signals(s.attr)}))
+        return error;
     std::vector<char*> argv;
     for (const std::string& a : run.args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -240,7 +306,14 @@ ProcessResult run_process(const ProcessRun& run) {
                                    {out_read.get(), POLLIN, 0},
                                    {err_read.get(), POLLIN, 0}}};
         // A closed end has -1 and is skipped by poll.
-        if (::poll(fds.data(), fds.size(), static_cast<int>(until(deadline).count())) < 0) continue;
+        if (::poll(fds.data(), fds.size(), static_cast<int>(until(deadline).count())) < 0) {
+            if (errno == EINTR) continue;
+            // It can be neither fed nor heard: waiting longer would only use up the time.
+            result.error = errno;
+            stop(pid, run.grace);
+            result.end = ProcessResult::End::Unwatched;
+            break;
+        }
         if (fds[0].revents != 0) write_available(in_write, rest);
         if (fds[1].revents != 0) read_available(out_read, result.out);
         if (fds[2].revents != 0) read_available(err_read, result.err);

@@ -17,10 +17,11 @@ struct ProcessRun {
 };
 
 struct ProcessResult {
-    enum class End { Exited, Signalled, TimedOut, NotStarted };
+    // Unwatched: waiting on its pipes failed, so it was stopped before its time.
+    enum class End { Exited, Signalled, TimedOut, NotStarted, Unwatched };
     End end = End::NotStarted;
     int status = 0;  // the exit status, or the signal that ended it
-    int error = 0;   // errno when it could not be started
+    int error = 0;   // errno when it could not be started or watched
     std::string out;
     std::string err;
 };

@@ -19,11 +19,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/memory_printer.h"
 #include "console/spool/path_search.h"
 #include "console/spool/printer.h"
 #include "console/spool/process.h"
 #include "console/spool/test_support.h"
+#include "run/expected_rows.h"
 
 extern char** environ;
 
@@ -34,43 +34,9 @@ using Clock = std::chrono::steady_clock;
 
 const std::string QUEUE = "talivornexa-test";
 
-// A report shaped like the program's own: header, stamp, two blank lines, ten score
-// lines with the legend, the form feed.
-void print_sample(Printer& printer) {
-    printer.put_text("                             Value test results for: ");
-    printer.put_line("Ann Lee");
-    printer.put_text(std::string(34, ' '));
-    printer.put_line("2024-02-29");
-    printer.put_line("");
-    printer.put_line("");
-    struct Line {
-        const char* label;
-        std::int16_t score;
-        const char* legend;
-    };
-    const Line lines[] = {
-        {"Fame", 100, nullptr},
-        {"Money", 0, nullptr},
-        {"Power", 7, "      Summary of Results:"},
-        {"Religion", 100, "    0  - 30      LOW"},
-        {"Humanism", 65, "    30 - 60      AVARAGE"},
-        {"Family", 30, "    60 - 100     HIGH"},
-        {"Health", 52, nullptr},
-        {"Aesthetic", 44, nullptr},
-        {"Creative", 71, nullptr},
-        {"Social", 29, nullptr},
-    };
-    for (const Line& line : lines) {
-        printer.put_text(line.label);
-        if (line.legend) {
-            printer.put_number(line.score);
-            printer.put_line(line.legend);
-        } else {
-            printer.put_number_line(line.score);
-        }
-    }
-    printer.put_line("\f");
-}
+// A page as the program prints it.
+const std::string SAMPLE_PAGE =
+    printed_page("Ann Lee", "2024-02-29", {100, 0, 7, 100, 65, 30, 52, 44, 71, 29});
 
 class Socket {
   public:
@@ -308,15 +274,12 @@ TEST(SpoolCups, TheQueueDeviceReceivesTheReportByteForByte) {
     settings.directory = dir / "saved";
     std::filesystem::create_directory(settings.directory);
     SpoolPrinter printer(settings);
-    print_sample(printer);
+    printer.put_text(SAMPLE_PAGE);
     EXPECT_EQ(printer.finish(), "");
     EXPECT_TRUE(std::filesystem::is_empty(settings.directory));
 
     EXPECT_TRUE(queue_empty_within(30s)) << cups.log();
-    MemoryPrinter expected;
-    print_sample(expected);
-    ASSERT_TRUE(expected.bytes.ends_with("Social 29 \n\f\n"));
-    EXPECT_EQ(device.received(), expected.bytes) << cups.log();
+    EXPECT_EQ(device.received(), SAMPLE_PAGE) << cups.log();
     cups.stop();
 }
 

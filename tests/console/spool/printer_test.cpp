@@ -25,8 +25,7 @@ void print_sample(Printer& printer) {
     printer.put_line("2024-02-29");
     printer.put_line("");
     printer.put_text("Power");
-    printer.put_number(100);
-    printer.put_line("      Summary of Results:");
+    printer.put_number_line(100);
     printer.put_line("\f");
 }
 
@@ -121,6 +120,7 @@ TEST_F(SpoolPrinterTest, LpGetsTheBytesAndATitleAndItsChatterStaysOffTheScreen) 
     const auto [line, chatter] = finish_capturing_stdio(p, out / "stdio");
     EXPECT_EQ(line, "");
     EXPECT_EQ(chatter, "");
+    EXPECT_EQ(p.unsaved_page(), "");
     EXPECT_EQ(input_of("lp"), sample_bytes());
     EXPECT_EQ(args_of("lp"), "-t\nTALIVORNEXA results\n");
     EXPECT_EQ(args_of("lpr"), std::nullopt);
@@ -204,6 +204,7 @@ TEST_F(SpoolPrinterTest, AReportNoSpoolerTookIsSavedWithTheReason) {
 
         EXPECT_EQ(p.finish(), c.says + saved + (out / SAVED_NAME));
         expect_saved_copy(out / SAVED_NAME);
+        EXPECT_EQ(p.unsaved_page(), "");
         if (c.lp && c.lpr) {
             EXPECT_EQ(args_of("lpr"), std::nullopt);
         }
@@ -240,7 +241,8 @@ TEST_F(SpoolPrinterTest, TheModeIsOwnerOnlyWhateverTheUmask) {
     expect_saved_copy(out / "talivornexa-report-20240229-235959-2.txt");
 }
 
-TEST_F(SpoolPrinterTest, SaysWhySavingFailedToo) {
+// The caller is left the page to show the user in some other way.
+TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
     SpoolSettings settings;
     settings.search_path = bin.path();
     settings.directory = out / "gone";
@@ -251,6 +253,7 @@ TEST_F(SpoolPrinterTest, SaysWhySavingFailedToo) {
     EXPECT_EQ(p.finish(), "no lp or lpr command was found; saving the report to " +
                               (out / "gone/") + SAVED_NAME +
                               " failed too (No such file or directory)");
+    EXPECT_EQ(p.unsaved_page(), sample_bytes());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "console/spool/process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +145,35 @@ TEST(SpoolProcess, SignalsArrivingMeanwhileLoseNothing) {
     EXPECT_EQ(r.end, End::Exited);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, input.substr(0, KEPT_OUTPUT));
+}
+
+rlimit saved_files_limit{};
+
+// Leaves no room for poll's three descriptors: every later poll fails with EINVAL.
+extern "C" void cut_files_limit(int) {
+    rlimit tiny = saved_files_limit;
+    tiny.rlim_cur = 2;
+    ::setrlimit(RLIMIT_NOFILE, &tiny);
+}
+
+TEST(SpoolProcess, AWaitThatFailsStopsTheCommandAtOnceInsteadOfAtItsTime) {
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved_files_limit), 0);
+    struct sigaction cut {
+    }, saved{};
+    cut.sa_handler = cut_files_limit;
+    sigemptyset(&cut.sa_mask);
+    ::sigaction(SIGALRM, &cut, &saved);
+    const itimerval soon{{0, 0}, {0, 100000}};
+    ::setitimer(ITIMER_REAL, &soon, nullptr);
+
+    // Waiting on would end it only at its time limit, as TimedOut.
+    const ProcessResult r = run_shell("exec sleep 30", {}, 30s, 200ms);
+
+    ::setrlimit(RLIMIT_NOFILE, &saved_files_limit);
+    ::sigaction(SIGALRM, &saved, nullptr);
+    EXPECT_EQ(r.end, End::Unwatched);
+    EXPECT_EQ(r.error, EINVAL);
+    EXPECT_TRUE(no_children_left());
 }
 
 }  // namespace

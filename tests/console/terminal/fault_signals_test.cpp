@@ -54,6 +54,15 @@ class ShellRun {
                " && echo " + name + "=same || echo " + name + "=changed";
     }
 
+    // Ctrl-C ends the program by the signal, and the shell gives up the rest of its
+    // command line as it does for any command so ended: the report is typed again.
+    void ctrl_c() const {
+        pane_.press("C-c");
+        ASSERT_TRUE(pane_.wait_for("shell>")) << pane_.text();
+        pane_.type("echo \"exit=$?\"; " + settings_check("after"));
+        pane_.press("Enter");
+    }
+
     void signal(int number) const {
         ASSERT_TRUE(pane_.wait_until([&](const std::string&) { return fs::exists(pid_file()); }));
         pid_t pid = 0;
@@ -163,7 +172,7 @@ TEST(FaultSignals, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
             run.to_statement_3();
         }
         if (c.signal == 0) {
-            run.pane().press("C-c");
+            run.ctrl_c();
         } else {
             run.signal(c.signal);
         }
@@ -195,11 +204,7 @@ TEST(FaultSignals, CtrlZAtAStatementGivesTheTerminalBackAndFgRedrawsAndGoesOn) {
 
     pane.press("Enter");
     EXPECT_TRUE(pane.wait_for(statement_entry(4).statement_text)) << pane.text();
-    pane.press("C-c");
-    // The shell gave up the rest of its command line when the program stopped.
-    ASSERT_TRUE(pane.wait_for("shell>")) << pane.text();
-    pane.type("echo \"exit=$?\"; " + run.settings_check("after"));
-    pane.press("Enter");
+    run.ctrl_c();
     expect_handed_back(run, "130");
 }
 
@@ -221,7 +226,7 @@ TEST(FaultSignals, AResizeAtAPromptRedrawsTheScreenAndTheRunGoesOn) {
 
     pane.press("Enter");
     ASSERT_TRUE(pane.wait_for(statement_entry(4).statement_text)) << pane.text();
-    pane.press("C-c");
+    run.ctrl_c();
     expect_handed_back(run, "130");
 }
 

@@ -133,6 +133,9 @@ TEST(TerminalInTmux, CtrlCEndsWithStatus130AndTheTerminalHandedBack) {
     ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
     run.pane.type("Ann");
     run.pane.press("C-c");
+    // Ended by the signal, the program takes the rest of the shell's command line with it.
+    ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
+    run.report();
     expect_handed_back(run, "130");
     EXPECT_NE(run.pane.text().find(NAME_PROMPT + "Ann"), std::string::npos)
         << "the last screen stays";
@@ -248,6 +251,8 @@ TEST(TerminalInTmux, ASmallTerminalShowsANoticeAndGrowingRedrawsAll) {
     EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
     EXPECT_EQ(run.pane.cursor(), std::make_pair(1, static_cast<int>(NAME_PROMPT.size()) + 1));
     run.pane.press("C-c");
+    ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
+    run.report();
     expect_handed_back(run, "130");
 }
 
