@@ -14,22 +14,13 @@
 
 #include "expected_rows.h"
 #include "support/program_sandbox.h"
+#include "support/temporary_folder.h"
 #include "support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TemporaryFolder {
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "talivornexa-plain-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TemporaryFolder() {
-        if (!path.empty()) fs::remove_all(path);
-    }
-    std::string path;
-};
 
 // The command line that starts the program in `dir` with no printer spooler on PATH,
 // once the file `go` exists.
@@ -78,11 +69,10 @@ TEST(PlainOption, OnATerminalTheRunGoesOutAsWhenPipedWithEachReplyEchoedOnce) {
     EXPECT_EQ(sandbox.run({"--plain"}, replies_of(steps)).out, piped.out);
 
     const TemporaryFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::string log = folder.path + "/terminal.log";
-    TmuxSession pane(program_in(folder.path, "--plain") + "; echo \"status=$?.\"");
+    const std::string log = folder.path / "terminal.log";
+    TmuxSession pane(program_in(folder.path.string(), "--plain") + "; echo \"status=$?.\"");
     pane.record_output(log);
-    std::ofstream{folder.path + "/go"};
+    std::ofstream{folder.path / "go"};
 
     // Each reply is typed once the terminal shows its prompt, as a person would; typed
     // ahead, the terminal would echo it before the prompt.
@@ -117,14 +107,13 @@ TEST(CtrlC, EndsTheProgramByTheSignalSoACallingLoopStops) {
     for (const char* args : {"", "--plain"}) {
         SCOPED_TRACE(args);
         const TemporaryFolder folder;
-        ASSERT_FALSE(folder.path.empty());
-        const std::string loop = "for round in 1 2; do " + program_in(folder.path, args) +
+        const std::string loop = "for round in 1 2; do " + program_in(folder.path.string(), args) +
                                  "; echo \"round $round: $?.\"; done";
         std::string quoted;
         for (const char c : loop)
             quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         TmuxSession pane("trap : INT; bash -c '" + quoted + "'; echo \"script=$?.\"");
-        std::ofstream{folder.path + "/go"};
+        std::ofstream{folder.path / "go"};
         ASSERT_TRUE(pane.wait_for("Hello, what is your name?")) << pane.text();
         pane.type("Ann");
         ASSERT_TRUE(pane.wait_for("Hello, what is your name? Ann")) << pane.text();
