@@ -296,8 +296,10 @@ void TerminalRenderer::set_scroll_region(int rows) {
     if (wanted_rows == 0) {
         out_ += modes_.leave(TerminalModes::Mode::ScrollRegion);
     } else {
-        out_ += modes_.enter(TerminalModes::Mode::ScrollRegion,
-                             "\x1b[1;" + std::to_string(wanted_rows) + "r");
+        std::string region = "\x1b[1;";
+        region += std::to_string(wanted_rows);
+        region += 'r';
+        out_ += modes_.enter(TerminalModes::Mode::ScrollRegion, region);
     }
     region_rows_ = wanted_rows;
     row_ = col_ = 0;  // terminals home the cursor here, or not
