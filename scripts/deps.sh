@@ -7,9 +7,12 @@ set -euo pipefail
 packages=()
 for group in "${@:-test}"; do
   case "$group" in
-    build) packages+=(cmake make g++) ;;
+    build) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
     test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
-      cups-bsd mandoc groff-base man-db dpkg-dev file) ;;
+      cups-bsd mandoc groff-base man-db dpkg-dev file)
+      packages+=(libncurses-dev lintian) ;;
+    # The builds of scripts/ci_matrix.sh beyond the default one.
+    matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;

@@ -20,9 +20,10 @@ std::string report_file_name(std::time_t when, int choice) {
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("talivornexa-report-") + stamp;
-    if (choice > 1) name += "-" + std::to_string(choice);
-    return name + ".txt";
+    std::string name = "talivornexa-report-";
+    name.append(stamp);
+    if (choice > 1) name.append("-").append(std::to_string(choice));
+    return name.append(".txt");
 }
 
 SavedCopy save_report(std::string_view bytes, const std::string& directory, std::time_t when) {
