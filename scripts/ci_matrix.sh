@@ -59,15 +59,18 @@ run() {
       CXXFLAGS="${CXXFLAGS:-} -stdlib=libc++" LDFLAGS="${LDFLAGS:-} -stdlib=libc++" \
         configure "$name" clang++ Release -DTALIVORNEXA_TESTS=OFF ;;
     # As Debian's cmake helper does it: build type None, the flags from the environment.
+    # Only the install tests run here, so cpack need not build the test programs first.
     debian)
       CXXFLAGS=$(debian_flags CXXFLAGS) CPPFLAGS=$(debian_flags CPPFLAGS) \
-        LDFLAGS=$(debian_flags LDFLAGS) configure "$name" g++ None -DTALIVORNEXA_HARDENING_TEST=ON ;;
+        LDFLAGS=$(debian_flags LDFLAGS) configure "$name" g++ None \
+        -DTALIVORNEXA_HARDENING_TEST=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON ;;
     *) fail "unknown build '$name'; known: ${all[*]}" ;;
   esac
   build "$name"
   smoke "$name"
   case "$name" in
-    clang-libcxx) ldd "build-matrix/$name/talivornexa" | grep -q 'libc++\.so' || fail "$name: not linked to libc++" ;;
+    clang-libcxx)
+      [[ "$(ldd "build-matrix/$name/talivornexa")" == *libc++.so* ]] || fail "$name: not linked to libc++" ;;
     debian) ctest --test-dir "build-matrix/$name" -R '^install\.' --output-on-failure ;;
   esac
 }
