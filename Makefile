@@ -51,4 +51,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release
+	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb
