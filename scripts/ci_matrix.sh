@@ -71,7 +71,7 @@ run() {
   case "$name" in
     clang-libcxx)
       [[ "$(ldd "build-matrix/$name/talivornexa")" == *libc++.so* ]] || fail "$name: not linked to libc++" ;;
-    debian) ctest --test-dir "build-matrix/$name" -R '^install\.' --output-on-failure ;;
+    debian) ctest --test-dir "build-matrix/$name" -R '^install\.' --output-on-failure --no-tests=error ;;
   esac
 }
 
