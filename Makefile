@@ -10,6 +10,7 @@ BENCH_BUILD ?= build-bench
 all: build
 
 build:
+	@scripts/deps.sh build
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS) --target talivornexa
 
@@ -36,7 +37,7 @@ sanitize:
 fuzz:
 	@scripts/deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DTALIVORNEXA_FUZZ=ON -DTALIVORNEXA_TESTS=OFF >/dev/null
+		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTALIVORNEXA_FUZZ=ON -DTALIVORNEXA_TESTS=OFF >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target talivornexa_fuzz talivornexa_render_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/render-corpus
 	$(FUZZ_BUILD)/fuzz/talivornexa_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
@@ -55,4 +56,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-bench
+	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb

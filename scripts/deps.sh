@@ -8,9 +8,12 @@ packages=()
 for group in "${@:-test}"; do
   case "$group" in
     build) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
-    test) packages+=(cmake make g++ pkg-config libncurses-dev libgtest-dev libvterm-dev tmux cups cups-client
-      nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm)
-      cups-bsd mandoc groff-base man-db dpkg-dev file) ;;
+    test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
+      cups-bsd mandoc groff-base man-db dpkg-dev file)
+      packages+=(libncurses-dev lintian)
+      packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm)) ;;
+    # The builds of scripts/ci_matrix.sh beyond the default one.
+    matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;

@@ -2,5 +2,8 @@
 
 std::string format_number(std::int16_t n) {
     const int value = n;
-    return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+    std::string text(1, value < 0 ? '-' : ' ');
+    text.append(std::to_string(value < 0 ? -value : value));
+    text.push_back(' ');
+    return text;
 }

@@ -9,11 +9,17 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 
 [ -x "$prefix/bin/talivornexa" ] || fail "bin/talivornexa missing or not executable"
-cmp -s "$prefix/share/man/man1/talivornexa.1" "$manual" || fail "share/man/man1/talivornexa.1 missing or changed"
+page=share/man/man1/talivornexa.1.gz
+gzip -dc "$prefix/$page" | cmp -s - "$manual" || fail "$page missing or changed"
 found=$(man -M "$prefix/share/man" -w talivornexa) || fail "man does not find the page"
-[ "$found" = "$prefix/share/man/man1/talivornexa.1" ] || fail "man finds $found"
+[ "$found" = "$prefix/$page" ] || fail "man finds $found"
 version=$(PATH="$prefix/bin" talivornexa --version </dev/null) || fail "the installed program does not start"
 [ "$version" = "$("$program" --version </dev/null)" ] || fail "the installed program says $version"
 
-extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./bin/talivornexa -e ./share/man/man1/talivornexa.1 || true)
+doc=share/doc/talivornexa
+[ -s "$prefix/$doc/copyright" ] || fail "$doc/copyright missing"
+gzip -t "$prefix/$doc/changelog.gz" || fail "$doc/changelog.gz missing"
+
+extra=$(cd "$prefix" && find . -type f | sort |
+        grep -v -x -e ./bin/talivornexa -e "./$page" -e "./$doc/copyright" -e "./$doc/changelog.gz" || true)
 [ -z "$extra" ] || fail "unexpected files installed: $extra"

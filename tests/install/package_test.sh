@@ -1,10 +1,12 @@
 #!/bin/sh
-# cpack builds a Debian package whose unpacked program runs a whole questionnaire.
+# cpack builds a Debian package that lintian accepts and whose unpacked program runs a
+# whole questionnaire.
 set -eu
 build=$1 version=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+umask 022
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -14,16 +16,31 @@ deb="$work/out/talivornexa_${version}_$(dpkg --print-architecture).deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = talivornexa ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version)"
-field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address: $(field Maintainer)"
+maintainer=$(field Maintainer)
+echo "$maintainer" | grep -Eqx 'TALIVORNEXA maintainers <[a-z.-]+@talivornexa\.[a-z]+>' ||
+    fail "Maintainer does not name the project: $maintainer"
 field Description | grep -q questionnaire || fail "Description: $(field Description)"
 for library in libc6 libstdc++6; do
     field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 
+for name in Section Priority; do [ -n "$(field $name)" ] || fail "no $name field"; done
+
+# Errors and warnings only: the informational tags are advice, not faults.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian failed"; }
+if grep -E '^[EW]: ' "$work/lintian"; then fail "lintian reports the above"; fi
+
 dpkg-deb -x "$deb" "$work/root"
 program="$work/root/usr/bin/talivornexa"
+doc="$work/root/usr/share/doc/talivornexa"
 [ -x "$program" ] || fail "usr/bin/talivornexa missing from the package"
-[ -f "$work/root/usr/share/man/man1/talivornexa.1" ] || fail "the manual page is missing"
+gzip -t "$work/root/usr/share/man/man1/talivornexa.1.gz" || fail "the gzipped manual page is missing"
+[ -s "$doc/copyright" ] || fail "the copyright file is missing"
+gzip -dc "$doc/changelog.gz" >"$work/changelog" || fail "the changelog is missing"
+for name in Version Maintainer; do
+    said=$(dpkg-parsechangelog -l "$work/changelog" -S $name)
+    [ "$said" = "$(field $name)" ] || fail "the changelog's $name is $said, the package's $(field $name)"
+done
 said=$("$program" --version </dev/null) || fail "--version fails"
 [ "$said" = "talivornexa $version" ] || fail "--version says $said"
 

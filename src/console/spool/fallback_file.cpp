@@ -17,9 +17,10 @@ constexpr int MAX_CHOICES = 1000;
 }  // namespace
 
 std::string report_file_name(std::time_t when, int choice) {
-    std::string name = "talivornexa-report-" + local_time_text(when, "%Y%m%d-%H%M%S");
-    if (choice > 1) name += "-" + std::to_string(choice);
-    return name + ".txt";
+    std::string name = "talivornexa-report-";
+    name.append(local_time_text(when, "%Y%m%d-%H%M%S"));
+    if (choice > 1) name.append("-").append(std::to_string(choice));
+    return name.append(".txt");
 }
 
 SavedCopy save_report(std::string_view bytes, const std::string& directory, std::time_t when) {
