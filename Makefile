@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test sanitize fuzz bench install clean
+.PHONY: all build run test sanitize fuzz bench install clean format format-check
 
 all: build
 
@@ -51,6 +51,16 @@ fuzz:
 bench:
 	@scripts/deps.sh bench
 	JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
+
+# Every C++ file as the repo's .clang-format has it.
+SOURCES = git ls-files '*.cpp' '*.h'
+format:
+	@scripts/deps.sh format
+	$(SOURCES) | xargs clang-format -i
+
+format-check:
+	@scripts/deps.sh format
+	$(SOURCES) | xargs clang-format --dry-run -Werror
 
 install: build
 	cmake --install build --prefix $(PREFIX)

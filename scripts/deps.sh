@@ -15,6 +15,7 @@ for group in "${@:-test}"; do
     # The builds of scripts/ci_matrix.sh beyond the default one.
     matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
+    format) packages+=(clang-format git) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
