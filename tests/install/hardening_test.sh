@@ -3,13 +3,8 @@
 # protection hardening-check looks for.
 set -eu
 build=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-umask 022
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack failed"; }
+. "$(dirname "$0")/package_lib.sh"
+make_package "$build"
 dpkg-deb -x "$work"/out/*.deb "$work/root"
 program="$work/root/usr/bin/talivornexa"
 # Control flow protection (-fcf-protection) is not among the flags Debian 12 hands out.

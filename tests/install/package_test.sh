@@ -3,13 +3,8 @@
 # whole questionnaire.
 set -eu
 build=$1 version=$2
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-umask 022
-
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack failed"; }
+. "$(dirname "$0")/package_lib.sh"
+make_package "$build"
 deb="$work/out/talivornexa_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/out")"
 

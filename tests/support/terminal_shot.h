@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "support/vterm_terminal.h"
@@ -37,4 +38,18 @@ inline TerminalShot shot_of(const VtermTerminal& terminal) {
     shot.cursor_col = terminal.cursor_col();
     shot.cursor_hidden = !terminal.cursor_visible();
     return shot;
+}
+
+// What libvterm shows of `bytes` once those up to each offset are in.
+inline std::vector<TerminalShot> libvterm_replay(std::string_view bytes, int rows, int cols,
+                                                 const std::vector<std::size_t>& offsets) {
+    VtermTerminal terminal(rows, cols);
+    std::vector<TerminalShot> shots;
+    std::size_t fed = 0;
+    for (std::size_t offset : offsets) {
+        terminal.feed(bytes.substr(fed, offset - fed));
+        fed = offset;
+        shots.push_back(shot_of(terminal));
+    }
+    return shots;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "support/pty_program.h"
 #include "support/temporary_folder.h"
+#include "support/terminal_shot.h"
 #include "support/typed_run.h"
 #include "support/vterm_terminal.h"
 
@@ -45,18 +47,10 @@ std::string find_program(const std::string& name) {
 // How many cells screen's terminal shows in another background than blue once the bytes up
 // to each offset are in.
 std::vector<int> cells_not_blue(const std::string& bytes, const std::vector<std::size_t>& offsets) {
-    VtermTerminal terminal(ROWS, COLS);
     std::vector<int> counts;
-    std::size_t fed = 0;
-    for (std::size_t offset : offsets) {
-        terminal.feed(std::string_view(bytes).substr(fed, offset - fed));
-        fed = offset;
-        int count = 0;
-        for (int r = 1; r <= ROWS; ++r) {
-            for (int c = 1; c <= COLS; ++c)
-                count += terminal.cell(r, c).bg != BLUE;
-        }
-        counts.push_back(count);
+    for (const TerminalShot& shot : libvterm_replay(bytes, ROWS, COLS, offsets)) {
+        counts.push_back(static_cast<int>(std::count_if(
+            shot.cells.begin(), shot.cells.end(), [](const auto& cell) { return cell.bg != BLUE; })));
     }
     return counts;
 }

@@ -96,19 +96,6 @@ std::string differences(const TerminalShot& want, const TerminalShot& got, bool 
     return line.str();
 }
 
-std::vector<TerminalShot> libvterm_replay(const std::string& bytes, int rows, int cols,
-                                          const std::vector<std::size_t>& offsets) {
-    VtermTerminal terminal(rows, cols);
-    std::vector<TerminalShot> shots;
-    std::size_t fed = 0;
-    for (std::size_t offset : offsets) {
-        terminal.feed(std::string_view(bytes).substr(fed, offset - fed));
-        fed = offset;
-        shots.push_back(shot_of(terminal));
-    }
-    return shots;
-}
-
 enum class Engine { XtermJs, Libvterm };
 
 struct Case {
