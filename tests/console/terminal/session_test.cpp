@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -136,15 +137,29 @@ TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
 }
 
 // However the process dies with the session open, the terminal gets its leave bytes
-// and its line mode back.
+// and its settings from before back. The terminal is the process's standard input and
+// output, as a program started from a shell has it.
 class DyingSession : public testing::Test {
   protected:
+    // In the dying child only.
     void start() {
-        session = new TerminalSession(pty.user, pty.user);  // never deleted: the process dies
+        if (dup2(pty.user, STDIN_FILENO) < 0 || dup2(pty.user, STDOUT_FILENO) < 0) _exit(100);
+        // Never deleted: the process dies.
+        session = new TerminalSession(STDIN_FILENO, STDOUT_FILENO);
         session->set_leave_bytes("<left>");
+        // A session that did not go raw would leave nothing to restore; the death
+        // expectation fails on this status.
+        if (!session->raw() || (pty.now().c_lflag & (ICANON | ECHO))) _exit(101);
     }
     void expect_handed_back() const {
-        EXPECT_TRUE(pty.line_mode_with_echo());
+        const termios now = pty.now();
+        EXPECT_TRUE(now.c_lflag & ECHO);
+        EXPECT_TRUE(now.c_lflag & ICANON);
+        EXPECT_EQ(now.c_iflag, pty.original.c_iflag);
+        EXPECT_EQ(now.c_oflag, pty.original.c_oflag);
+        EXPECT_EQ(now.c_cflag, pty.original.c_cflag);
+        EXPECT_EQ(now.c_lflag, pty.original.c_lflag);
+        EXPECT_EQ(std::memcmp(now.c_cc, pty.original.c_cc, sizeof now.c_cc), 0);
         EXPECT_NE(pty.received().find("<left>"), std::string::npos);
     }
 
