@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -123,15 +125,33 @@ TEST(TerminalSession, SignalsBecomeEventsAndRingTheWakeUpPipe) {
     session.release();
 }
 
+// Whether thread `tid` of this process is blocked in poll, as the kernel shows it.
+bool blocked_in_poll(pid_t tid) {
+    std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    syscall >> number;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    return number == SYS_ppoll;
+}
+
 TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
     Pty pty;
     TerminalSession session(pty.user, pty.user);
-    std::thread later([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t waiting = gettid();
+    bool was_blocked = false;
+    std::thread later([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(was_blocked = blocked_in_poll(waiting)) &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         kill(getpid(), SIGWINCH);
     });
     session.wait(std::chrono::hours(1));  // a hang here is the failure
     later.join();
+    EXPECT_TRUE(was_blocked) << "the wait did not wait";
     EXPECT_TRUE(session.take_events().resized);
     session.release();
 }
