@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -163,6 +164,8 @@ class DyingSession : public testing::Test {
   protected:
     // In the dying child only.
     void start() {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (dup2(pty.user, STDIN_FILENO) < 0 || dup2(pty.user, STDOUT_FILENO) < 0) _exit(100);
         // Never deleted: the process dies.
         session = new TerminalSession(STDIN_FILENO, STDOUT_FILENO);
@@ -215,26 +218,32 @@ TEST_F(DyingSession, OnExit) {
     expect_handed_back();
 }
 
-TEST_F(DyingSession, OnAFatalSignal) {
-    EXPECT_EXIT(
-        {
-            start();
-            std::raise(SIGILL);
-        },
-        testing::KilledBySignal(SIGILL), "");
-    expect_handed_back();
+TEST_F(DyingSession, OnAnyFatalSignal) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(
+            {
+                start();
+                std::raise(signal);
+            },
+            testing::KilledBySignal(signal), "");
+        expect_handed_back();
+    }
 }
 
-TEST_F(DyingSession, OnASecondCtrlCWhileTheFirstIsUnanswered) {
-    EXPECT_EXIT(
-        {
-            start();
-            std::raise(SIGINT);
-            std::raise(SIGINT);
-            std::_Exit(0);
-        },
-        testing::KilledBySignal(SIGINT), "");
-    expect_handed_back();
+TEST_F(DyingSession, OnASecondEndingSignalWhileTheFirstIsUnanswered) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(
+            {
+                start();
+                std::raise(signal);
+                std::raise(signal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signal), "");
+        expect_handed_back();
+    }
 }
 
 }  // namespace

@@ -158,10 +158,13 @@ TEST(TerminalInTmux, SigtermAndSighupEndItWithTheTerminalHandedBack) {
 }
 
 TEST(TerminalInTmux, RepliesFromAPipeAreShownOnTheDrawnScreen) {
-    TmuxSession pane("printf 'Ann\\n7\\n' | " + std::string(TALIVORNEXA_BINARY) + "; " + REPORT);
-    // Once the pane's command has ended all of stty's report is shown.
-    ASSERT_TRUE(pane.wait_until([&](const std::string&) { return pane.exit_status().has_value(); }))
-        << pane.text();
+    TmuxSession::Options options;
+    options.rows = 40;  // room below the screen for what the shell prints
+    // The last line comes after all of stty's report.
+    TmuxSession pane("printf 'Ann\\n7\\n' | " + std::string(TALIVORNEXA_BINARY) + "; " + REPORT +
+                         "; echo reported",
+                     options);
+    ASSERT_TRUE(pane.wait_for("\nreported\n")) << pane.text();
     const std::string text = pane.text();
     EXPECT_NE(text.find("exit=1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("every year. 7"), std::string::npos) << text;
