@@ -9,18 +9,33 @@ namespace {
 // The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^'.
 std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {}) {
     InputDecoder decoder(raw_terminal, edit_keys);
-    for (char c : bytes) decoder.feed(static_cast<unsigned char>(c));
+    for (char c : bytes)
+        decoder.feed(static_cast<unsigned char>(c));
     std::string keys;
     while (decoder.has_key()) {
         const Key key = decoder.take_key();
         switch (key.kind) {
-            case KeyKind::Char: keys += static_cast<char>(key.ch); break;
-            case KeyKind::Erase: keys += '<'; break;
-            case KeyKind::EraseWord: keys += 'W'; break;
-            case KeyKind::EraseLine: keys += 'U'; break;
-            case KeyKind::Enter: keys += '|'; break;
-            case KeyKind::CtrlD: keys += '^'; break;
-            case KeyKind::End: keys += '$'; break;
+            case KeyKind::Char:
+                keys += static_cast<char>(key.ch);
+                break;
+            case KeyKind::Erase:
+                keys += '<';
+                break;
+            case KeyKind::EraseWord:
+                keys += 'W';
+                break;
+            case KeyKind::EraseLine:
+                keys += 'U';
+                break;
+            case KeyKind::Enter:
+                keys += '|';
+                break;
+            case KeyKind::CtrlD:
+                keys += '^';
+                break;
+            case KeyKind::End:
+                keys += '$';
+                break;
         }
     }
     return keys;
@@ -48,13 +63,68 @@ TEST(InputDecoder, MapsCharactersToCodePage437AndDropsControls) {
         {"OSC title with BEL", "\x1B]2;title\x07ok", "ok"},
         {"OSC title with ST", "\x1B]0;t\x1B\\ok", "ok"},
         {"clear screen", "\x1B[2Jz", "z"},
-        {"UTF-8 C1 controls", "a\xC2\x85\xC2\x9B" "31mb", "ab"},
-        {"raw C1 bytes", "a\x9B\x9D" "b", "ab"},
-        {"invalid UTF-8", "\xC3(\xFF\xC0\xAF", "?(??" "?"},
+        {"UTF-8 C1 controls",
+         "a\xC2\x85\xC2\x9B"
+         "31mb",
+         "ab"},
+        {"raw C1 bytes",
+         "a\x9B\x9D"
+         "b",
+         "ab"},
+        {"invalid UTF-8", "\xC3(\xFF\xC0\xAF",
+         "?(??"
+         "?"},
         {"overlong and surrogate", "\xE0\x80\xAF\xED\xA0\x80", "??"},
         {"truncated sequence", "\xE2\x95", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+// The control bytes the line editor takes, as they come out between "a" and "b", from a
+// pipe and on a raw terminal with the usual editing keys (Esc b is Alt-b, one sequence).
+// Every other C0 byte gives "ab".
+struct EditorKey {
+    unsigned char byte;
+    const char* piped;
+    const char* raw;
+};
+constexpr EditorKey EDITOR_KEYS[] = {
+    {'\r', "a|b", "a|b"}, {'\n', "a|b", "a|b"}, {0x08, "a<b", "a<b"}, {0x7F, "a<b", "a<b"},
+    {0x04, "ab", "a^b"},  {0x17, "ab", "aWb"},  {0x15, "ab", "aUb"},  {0x1B, "a", "a"},
+};
+
+TEST(InputDecoder, EveryControlByteTheEditorDoesNotTakeIsDropped) {
+    for (int byte = 0; byte < 0x80; ++byte) {
+        if (byte >= 0x20 && byte < 0x7F) continue;
+        std::string piped = "ab";
+        std::string raw = "ab";
+        for (const EditorKey& key : EDITOR_KEYS) {
+            if (key.byte == byte) {
+                piped = key.piped;
+                raw = key.raw;
+            }
+        }
+        const std::string bytes = std::string("a") + static_cast<char>(byte) + "b";
+        EXPECT_EQ(decode(bytes, false), piped) << "byte " << byte << " from a pipe";
+        EXPECT_EQ(decode(bytes, true), raw) << "byte " << byte << " on a raw terminal";
+    }
+}
+
+// A C1 control, raw or as UTF-8, with the string terminator that ends whatever it may
+// have started: nothing of either shows.
+TEST(InputDecoder, EveryC1ControlIsDropped) {
+    const std::string terminator = "\x1B\\";
+    for (int code = 0x80; code < 0xA0; ++code) {
+        const std::string byte(1, static_cast<char>(code));
+        for (const std::string& form : {byte, "\xC2" + byte}) {
+            const std::string bytes = "a" + form + terminator + "b";
+            const std::string what =
+                "C1 " + std::to_string(code) + (form == byte ? "" : " in UTF-8");
+            EXPECT_EQ(decode(bytes, false), "ab") << what << " from a pipe";
+            EXPECT_EQ(decode(bytes, true), "ab") << what << " on a raw terminal";
+        }
+    }
 }
 
 TEST(InputDecoder, CtrlDIsAKeyOnlyOnARawTerminal) {

@@ -44,7 +44,11 @@ TEST(StatementLoop, RepliesOnTheScaleAreStoredAndEmptyIsZero) {
 }
 
 TEST(StatementLoop, ARefusedReplyBringsTheLegendAndTheSameStatement) {
-    for (const std::string bad : {"8", "1", "100", "-3", "abc", "7x", "99999", "65546", "-0x"}) {
+    // Every whole number near the scale that is not on it, those beside the revisit
+    // code, and some that are no number or too big.
+    const char* const refused[] = {"-1", "1",   "2",  "4",   "6",  "8",     "9",     "11",
+                                   "98", "100", "-3", "abc", "7x", "99999", "65546", "-0x"};
+    for (const std::string bad : refused) {
         expect_run({"reply " + bad,
                     2,
                     bad + "\n" + bad + "\n7\n5\n",

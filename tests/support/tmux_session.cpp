@@ -258,3 +258,11 @@ std::string text_row(const std::string& text, int number) {
     if (start == std::string::npos) return "";
     return text.substr(start, text.find('\n', start) - start);
 }
+
+std::string last_row(const std::string& text) {
+    const std::size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return "";
+    const std::size_t start = text.rfind('\n', end);
+    const std::size_t first = start == std::string::npos ? 0 : start + 1;
+    return text.substr(first, end + 1 - first);
+}

@@ -82,3 +82,5 @@ class TmuxSession {
 
 // Row `number` (from 1) of a captured pane text; empty past its end.
 std::string text_row(const std::string& text, int number);
+// The last row of a captured pane text that is not blank; empty when all are.
+std::string last_row(const std::string& text);

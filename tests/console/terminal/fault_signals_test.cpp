@@ -11,7 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "content/statement_table.h"
 #include "support/tmux_session.h"
@@ -32,13 +34,34 @@ std::string rows_of(const std::string& text, int first, int last) {
     return rows;
 }
 
+const std::string PROMPT = "shell>";
+
+// Whether the shell waits for a command: its prompt is the last row shown.
+bool at_prompt(const std::string& text) {
+    return last_row(text) == PROMPT;
+}
+
+// The place just after `shown` on the first row that shows it (ASCII text).
+std::optional<std::pair<int, int>> place_after(const std::string& text, const std::string& shown) {
+    int row = 1;
+    for (std::size_t start = 0; start < text.size(); ++row) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::size_t at = text.substr(start, end - start).find(shown);
+        if (at != std::string::npos)
+            return std::make_pair(row, static_cast<int>(at + shown.size()) + 1);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 // The program run from an interactive shell in tmux. The shell keeps the terminal
 // settings from before, the program writes its pid, and afterwards the shell tells
 // the exit status and whether the settings are back as they were.
 class ShellRun {
   public:
-    ShellRun() : dir_(make_dir()), pane_("env PS1='shell> ' bash --norc --noprofile -i") {
+    ShellRun() : dir_(make_dir()), pane_("env PS1='" + PROMPT + " ' bash --norc --noprofile -i") {
         const std::string d = dir_.string();
+        if (!pane_.wait_until(at_prompt)) ADD_FAILURE() << "no prompt: " << pane_.text();
         pane_.type("stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
                    TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " + settings_check("after"));
         pane_.press("Enter");
@@ -47,27 +70,29 @@ class ShellRun {
 
     const TmuxSession& pane() const { return pane_; }
 
-    // Prints "<name>=same" when the terminal's settings are those from before the run.
+    // Prints "<name>=same" when the terminal's settings are those from before the run;
+    // the words printed are not those typed (name''=same), so the echo cannot pass for them.
     std::string settings_check(const std::string& name) const {
         const std::string d = dir_.string();
         return "stty -g > " + d + "/" + name + "; cmp -s " + d + "/before " + d + "/" + name +
-               " && echo " + name + "=same || echo " + name + "=changed";
+               " && echo " + name + "''=same || echo " + name + "''=changed";
     }
 
     // Ctrl-C ends the program by the signal, and the shell gives up the rest of its
     // command line as it does for any command so ended: the report is typed again.
     void ctrl_c() const {
         pane_.press("C-c");
-        ASSERT_TRUE(pane_.wait_for("shell>")) << pane_.text();
+        ASSERT_TRUE(pane_.wait_until(at_prompt)) << pane_.text();
         pane_.type("echo \"exit=$?\"; " + settings_check("after"));
         pane_.press("Enter");
     }
 
     void signal(int number) const {
-        ASSERT_TRUE(pane_.wait_until([&](const std::string&) { return fs::exists(pid_file()); }));
         pid_t pid = 0;
-        std::ifstream(pid_file()) >> pid;
-        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(pane_.wait_until([&](const std::string&) {
+            std::ifstream(pid_file()) >> pid;
+            return pid > 0;
+        })) << "no pid written";
         ASSERT_EQ(kill(pid, number), 0);
     }
 
@@ -103,8 +128,22 @@ class ShellRun {
             pane_.press("Enter");
         }
         pane_.type("7");
-        ASSERT_TRUE(pane_.wait_for(std::string(statement_entry(3).statement_text) + " 7"))
-            << pane_.text();
+        // Both the echo and the cursor after it, as a redraw must put them back.
+        const std::string shown = std::string(statement_entry(3).statement_text) + " 7";
+        ASSERT_TRUE(pane_.wait_until([&](const std::string& text) {
+            return place_after(text, shown) == pane_.cursor();
+        })) << pane_.text();
+    }
+
+    // Waits until rows 1 to 25 are those of `before` with the cursor at `cursor`, below
+    // them `blank_rows` blank rows.
+    bool wait_for_screen(const std::string& before, std::pair<int, int> cursor,
+                         int blank_rows = 0) const {
+        return pane_.wait_until([&](const std::string& now) {
+            return rows_of(now, 1, 25 + blank_rows) ==
+                       rows_of(before, 1, 25) + std::string(blank_rows, '\n') &&
+                   pane_.cursor() == cursor;
+        });
     }
 
   private:
@@ -119,22 +158,22 @@ class ShellRun {
     TmuxSession pane_;
 };
 
-// Waits for a line the shell printed that starts with `prefix`: the typed command holds
-// the same words, so only the start of a line counts.
+// Waits for a line that starts with `prefix`, as the shell prints it.
 bool wait_for_line(const TmuxSession& pane, const std::string& prefix) {
     return pane.wait_until(
         [&](const std::string& text) { return text.find("\n" + prefix) != std::string::npos; });
 }
 
-// Back at the shell with the status given, the settings as before, the cursor shown,
-// line wrap on, no scroll region, the main screen, and the shell's text in its own
-// colours.
-void expect_handed_back(const ShellRun& run, const std::string& status) {
+// Back at the shell with the status given, the settings as before (the check named
+// `check` says so), the cursor shown, line wrap on, no scroll region, the main screen,
+// and the shell's text in its own colours.
+void expect_handed_back(const ShellRun& run, const std::string& status,
+                        const std::string& check = "after") {
     const TmuxSession& pane = run.pane();
-    ASSERT_TRUE(wait_for_line(pane, "after=")) << pane.text();
+    ASSERT_TRUE(wait_for_line(pane, check + "=")) << pane.text();
     const std::string text = pane.text();
     EXPECT_NE(text.find("exit=" + status + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nafter=same"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + check + "=same"), std::string::npos) << text;
     const int bottom = std::stoi(run.pane_format("#{pane_height}")) - 1;
     EXPECT_EQ(run.modes(), "1 1 0 0 " + std::to_string(bottom));
     int status_rows = 0;
@@ -188,7 +227,10 @@ TEST(FaultSignals, CtrlZAtAStatementGivesTheTerminalBackAndFgRedrawsAndGoesOn) {
     const auto cursor = pane.cursor();
 
     pane.press("C-z");
-    ASSERT_TRUE(pane.wait_for("Stopped")) << pane.text();
+    // The shell runs the rest of its command line at once and then waits at its prompt.
+    ASSERT_TRUE(pane.wait_until([](const std::string& text) {
+        return text.find("Stopped") != std::string::npos && at_prompt(text);
+    })) << pane.text();
     pane.type(run.settings_check("stopped"));
     pane.press("Enter");
     ASSERT_TRUE(wait_for_line(pane, "stopped=")) << pane.text();
@@ -197,15 +239,17 @@ TEST(FaultSignals, CtrlZAtAStatementGivesTheTerminalBackAndFgRedrawsAndGoesOn) {
     // The shell's lines are still on the terminal: only a full redraw hides them all.
     pane.type("fg");
     pane.press("Enter");
-    ASSERT_TRUE(pane.wait_until([&](const std::string& now) {
-        return rows_of(now, 1, 25) == rows_of(before, 1, 25);
-    })) << pane.text();
-    EXPECT_EQ(pane.cursor(), cursor);
+    ASSERT_TRUE(run.wait_for_screen(before, cursor))
+        << pane.text() << testing::PrintToString(pane.cursor());
 
     pane.press("Enter");
     EXPECT_TRUE(pane.wait_for(statement_entry(4).statement_text)) << pane.text();
-    run.ctrl_c();
-    expect_handed_back(run, "130");
+    pane.press("C-c");
+    // The shell ran the rest of its command line when the program stopped.
+    ASSERT_TRUE(pane.wait_until(at_prompt)) << pane.text();
+    pane.type("echo \"exit=$?\"; " + run.settings_check("ended"));
+    pane.press("Enter");
+    expect_handed_back(run, "130", "ended");
 }
 
 TEST(FaultSignals, AResizeAtAPromptRedrawsTheScreenAndTheRunGoesOn) {
@@ -219,10 +263,8 @@ TEST(FaultSignals, AResizeAtAPromptRedrawsTheScreenAndTheRunGoesOn) {
     std::ofstream(run.pane_format("#{pane_tty}")) << "\x1b[20;10Hwritten by another program";
     ASSERT_TRUE(pane.wait_for("written by another program")) << pane.text();
     pane.resize(100, 30);
-    ASSERT_TRUE(pane.wait_until([&](const std::string& now) {
-        return rows_of(now, 1, 30) == rows_of(before, 1, 25) + std::string(5, '\n');
-    })) << pane.text();
-    EXPECT_EQ(pane.cursor(), cursor);
+    ASSERT_TRUE(run.wait_for_screen(before, cursor, 5))
+        << pane.text() << testing::PrintToString(pane.cursor());
 
     pane.press("Enter");
     ASSERT_TRUE(pane.wait_for(statement_entry(4).statement_text)) << pane.text();

@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +15,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -122,29 +126,63 @@ TEST(TerminalSession, SignalsBecomeEventsAndRingTheWakeUpPipe) {
     session.release();
 }
 
+// Whether thread `tid` of this process is blocked in poll, as the kernel shows it.
+bool blocked_in_poll(pid_t tid) {
+    std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    syscall >> number;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    return number == SYS_ppoll;
+}
+
 TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
     Pty pty;
     TerminalSession session(pty.user, pty.user);
-    std::thread later([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t waiting = gettid();
+    bool was_blocked = false;
+    std::thread later([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(was_blocked = blocked_in_poll(waiting)) &&
+               std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         kill(getpid(), SIGWINCH);
     });
     session.wait(std::chrono::hours(1));  // a hang here is the failure
     later.join();
+    EXPECT_TRUE(was_blocked) << "the wait did not wait";
     EXPECT_TRUE(session.take_events().resized);
     session.release();
 }
 
 // However the process dies with the session open, the terminal gets its leave bytes
-// and its line mode back.
+// and its settings from before back. The terminal is the process's standard input and
+// output, as a program started from a shell has it.
 class DyingSession : public testing::Test {
   protected:
+    // In the dying child only.
     void start() {
-        session = new TerminalSession(pty.user, pty.user);  // never deleted: the process dies
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (dup2(pty.user, STDIN_FILENO) < 0 || dup2(pty.user, STDOUT_FILENO) < 0) _exit(100);
+        // Never deleted: the process dies.
+        session = new TerminalSession(STDIN_FILENO, STDOUT_FILENO);
         session->set_leave_bytes("<left>");
+        // A session that did not go raw would leave nothing to restore; the death
+        // expectation fails on this status.
+        if (!session->raw() || (pty.now().c_lflag & (ICANON | ECHO))) _exit(101);
     }
     void expect_handed_back() const {
-        EXPECT_TRUE(pty.line_mode_with_echo());
+        const termios now = pty.now();
+        EXPECT_TRUE(now.c_lflag & ECHO);
+        EXPECT_TRUE(now.c_lflag & ICANON);
+        EXPECT_EQ(now.c_iflag, pty.original.c_iflag);
+        EXPECT_EQ(now.c_oflag, pty.original.c_oflag);
+        EXPECT_EQ(now.c_cflag, pty.original.c_cflag);
+        EXPECT_EQ(now.c_lflag, pty.original.c_lflag);
+        EXPECT_EQ(std::memcmp(now.c_cc, pty.original.c_cc, sizeof now.c_cc), 0);
         EXPECT_NE(pty.received().find("<left>"), std::string::npos);
     }
 
@@ -180,26 +218,32 @@ TEST_F(DyingSession, OnExit) {
     expect_handed_back();
 }
 
-TEST_F(DyingSession, OnAFatalSignal) {
-    EXPECT_EXIT(
-        {
-            start();
-            std::raise(SIGILL);
-        },
-        testing::KilledBySignal(SIGILL), "");
-    expect_handed_back();
+TEST_F(DyingSession, OnAnyFatalSignal) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(
+            {
+                start();
+                std::raise(signal);
+            },
+            testing::KilledBySignal(signal), "");
+        expect_handed_back();
+    }
 }
 
-TEST_F(DyingSession, OnASecondCtrlCWhileTheFirstIsUnanswered) {
-    EXPECT_EXIT(
-        {
-            start();
-            std::raise(SIGINT);
-            std::raise(SIGINT);
-            std::_Exit(0);
-        },
-        testing::KilledBySignal(SIGINT), "");
-    expect_handed_back();
+TEST_F(DyingSession, OnASecondEndingSignalWhileTheFirstIsUnanswered) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(
+            {
+                start();
+                std::raise(signal);
+                std::raise(signal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(signal), "");
+        expect_handed_back();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+
+#include <unistd.h>
 
 #include "support/tmux_session.h"
 
@@ -23,6 +26,7 @@ struct ProgramInShell {
     // status and the terminal's settings.
     explicit ProgramInShell(TmuxSession::Options options = {})
         : pane("env PS1='" + PROMPT + " ' bash --norc --noprofile -i", std::move(options)) {
+        if (!back_at_shell()) ADD_FAILURE() << "no prompt: " << pane.text();
         pane.type(std::string(TALIVORNEXA_BINARY) + "; " + REPORT);
         pane.press("Enter");
     }
@@ -34,16 +38,23 @@ struct ProgramInShell {
     }
 
     bool back_at_shell() const {
-        return pane.wait_until([](const std::string& text) {
-            const std::size_t end = text.find_last_not_of('\n');
-            return end != std::string::npos && text.rfind(PROMPT, end) == end + 1 - PROMPT.size();
-        });
+        return pane.wait_until([](const std::string& text) { return last_row(text) == PROMPT; });
     }
 
-    bool at_name_prompt() const {
-        return pane.wait_for(NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    // The name prompt on row 1 with the cursor after it.
+    bool at_name_prompt() const { return shows(1, NAME_PROMPT); }
+
+    // Waits until `row` shows `text` (its trailing blanks aside) with the cursor after it.
+    bool shows(int row, const std::string& text) const {
+        const std::size_t end = text.find_last_not_of(' ') + 1;
+        const std::pair<int, int> after{row, static_cast<int>(text.size()) + 1};
+        return pane.wait_until([&](const std::string& now) {
+            return text_row(now, row) == text.substr(0, end) && pane.cursor() == after;
+        });
     }
     std::string row(int number) const { return text_row(pane.text(), number); }
+    // The pane's text and its cursor, for a failure message.
+    std::string seen() const { return pane.text() + testing::PrintToString(pane.cursor()); }
 
     // The program, started by the shell.
     int program_pid() const {
@@ -61,7 +72,8 @@ struct ProgramInShell {
 // mode with echo.
 void expect_handed_back(const ProgramInShell& run, const std::string& status) {
     ASSERT_TRUE(run.pane.wait_for("exit=" + status + "\n")) << run.pane.text();
-    ASSERT_TRUE(run.pane.wait_for("min = ")) << run.pane.text();
+    // All of stty's report is shown once the shell is back at its prompt.
+    ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
     const std::string text = run.pane.text();
     EXPECT_NE(text.find(" icanon"), std::string::npos) << text;
     EXPECT_EQ(text.find("-icanon"), std::string::npos) << text;
@@ -77,8 +89,7 @@ void expect_handed_back(const ProgramInShell& run, const std::string& status) {
 
 TEST(TerminalInTmux, NamePromptIsCyanOnBlueWithTheCursorAfterIt) {
     ProgramInShell run;
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
-    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     const auto cells = run.pane.cells();
     ASSERT_FALSE(cells.empty());
     ASSERT_GE(cells[0].size(), NAME_PROMPT.size() - 1);
@@ -86,7 +97,6 @@ TEST(TerminalInTmux, NamePromptIsCyanOnBlueWithTheCursorAfterIt) {
         EXPECT_EQ(cells[0][c].fg, ANSI_CYAN) << "column " << c + 1;
         EXPECT_EQ(cells[0][c].bg, ANSI_BLUE) << "column " << c + 1;
     }
-    EXPECT_EQ(run.pane.cursor(), std::make_pair(1, static_cast<int>(NAME_PROMPT.size()) + 1));
     run.pane.press("C-c");
 }
 
@@ -94,8 +104,7 @@ TEST(TerminalInTmux, NoColorDrawsTheSameScreenInTheTerminalsColours) {
     TmuxSession::Options options;
     options.env = {{"NO_COLOR", "1"}};
     ProgramInShell run(options);
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
-    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     const auto cells = run.pane.cells();
     ASSERT_FALSE(cells.empty());
     for (const TmuxSession::Cell& cell : cells[0]) {
@@ -110,14 +119,12 @@ TEST(TerminalInTmux, ALongReplyWrapsAtColumn80OnAWiderTerminal) {
     options.cols = 120;
     options.rows = 40;
     ProgramInShell run(options);
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     const std::string first(80 - NAME_PROMPT.size(), 'a');
     const std::string rest(30, 'b');
     run.pane.type(first + rest);
-    ASSERT_TRUE(run.pane.wait_for(rest)) << run.pane.text();
+    ASSERT_TRUE(run.shows(2, rest)) << run.seen();
     EXPECT_EQ(run.row(1), NAME_PROMPT + first);
-    EXPECT_EQ(run.row(2), rest);
-    EXPECT_EQ(run.pane.cursor(), std::make_pair(2, static_cast<int>(rest.size()) + 1));
     run.pane.press("BSpace");
     run.pane.press("BSpace");
     ASSERT_TRUE(run.pane.wait_until([&](const std::string&) {
@@ -130,8 +137,9 @@ TEST(TerminalInTmux, CtrlCEndsWithStatus130AndTheTerminalHandedBack) {
     TmuxSession::Options options;
     options.rows = 40;  // room below the screen for what the shell prints
     ProgramInShell run(options);
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     run.pane.type("Ann");
+    ASSERT_TRUE(run.shows(1, NAME_PROMPT + "Ann")) << run.seen();
     run.pane.press("C-c");
     // Ended by the signal, the program takes the rest of the shell's command line with it.
     ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
@@ -144,7 +152,7 @@ TEST(TerminalInTmux, CtrlCEndsWithStatus130AndTheTerminalHandedBack) {
 TEST(TerminalInTmux, SigtermAndSighupEndItWithTheTerminalHandedBack) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         ProgramInShell run;
-        ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+        ASSERT_TRUE(run.at_name_prompt()) << run.seen();
         const int pid = run.program_pid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, signal), 0);
@@ -153,14 +161,24 @@ TEST(TerminalInTmux, SigtermAndSighupEndItWithTheTerminalHandedBack) {
 }
 
 TEST(TerminalInTmux, RepliesFromAPipeAreShownOnTheDrawnScreen) {
-    TmuxSession pane("printf 'Ann\\n7\\n' | " + std::string(TALIVORNEXA_BINARY) + "; " + REPORT);
-    ASSERT_TRUE(pane.wait_for("exit=1\n")) << pane.text();
-    EXPECT_NE(pane.text().find("every year. 7"), std::string::npos) << pane.text();
-    EXPECT_EQ(pane.text().find("-icanon"), std::string::npos);
+    TmuxSession::Options options;
+    options.rows = 40;  // room below the screen for what the shell prints
+    // The last line comes after all of stty's report.
+    TmuxSession pane("printf 'Ann\\n7\\n' | " + std::string(TALIVORNEXA_BINARY) + "; " + REPORT +
+                         "; echo reported",
+                     options);
+    ASSERT_TRUE(pane.wait_for("\nreported\n")) << pane.text();
+    const std::string text = pane.text();
+    EXPECT_NE(text.find("exit=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("every year. 7"), std::string::npos) << text;
+    EXPECT_NE(text.find(" icanon"), std::string::npos) << text;
+    EXPECT_EQ(text.find("-icanon"), std::string::npos) << text;
 }
 
 TEST(TerminalInTmux, ADumbTerminalGetsPlainLinesWithoutEscapes) {
-    const std::string log = testing::TempDir() + "talivornexa-dumb-terminal.log";
+    // Of this process only: other builds may run the same test at the same time.
+    const std::string log =
+        testing::TempDir() + "talivornexa-dumb-terminal-" + std::to_string(getpid()) + ".log";
     const std::string go = log + ".go";
     std::remove(log.c_str());
     std::remove(go.c_str());
@@ -190,14 +208,14 @@ TEST(TerminalInTmux, ADumbTerminalGetsPlainLinesWithoutEscapes) {
 
 TEST(TerminalInTmux, CtrlDOnAnEmptyLineEndsTheInput) {
     ProgramInShell run;
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     run.pane.press("C-d");
     expect_handed_back(run, "1");
 }
 
 TEST(TerminalInTmux, ACompleteRunEndsNormallyWithTheTerminalHandedBack) {
     ProgramInShell run;
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     run.pane.type("Ann");
     run.pane.press("Enter");
     for (int statement = 1; statement <= 100; ++statement) {
@@ -213,11 +231,13 @@ TEST(TerminalInTmux, ACompleteRunEndsNormallyWithTheTerminalHandedBack) {
 
 TEST(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgRedrawsTheScreen) {
     ProgramInShell run;
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     run.pane.type("An");
     ASSERT_TRUE(run.pane.wait_for(NAME_PROMPT + "An")) << run.pane.text();
     run.pane.press("C-z");
+    // The shell runs the rest of its command line at once and then waits at its prompt.
     ASSERT_TRUE(run.pane.wait_for("Stopped")) << run.pane.text();
+    ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
     run.pane.type("stty -a | grep -o -- '-*icanon'");
     run.pane.press("Enter");
     ASSERT_TRUE(run.pane.wait_for("\nicanon")) << run.pane.text();
@@ -240,7 +260,7 @@ TEST(TerminalInTmux, CtrlZHandsTheTerminalBackAndFgRedrawsTheScreen) {
 
 TEST(TerminalInTmux, ASmallTerminalShowsANoticeAndGrowingRedrawsAll) {
     ProgramInShell run;
-    ASSERT_TRUE(run.at_name_prompt()) << run.pane.text();
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     run.pane.resize(60, 20);
     ASSERT_TRUE(run.pane.wait_for("Window too small")) << run.pane.text();
     EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
@@ -248,8 +268,8 @@ TEST(TerminalInTmux, ASmallTerminalShowsANoticeAndGrowingRedrawsAll) {
     ASSERT_TRUE(run.pane.wait_until([](const std::string& text) {
         return text.find("Window too small") == std::string::npos;
     })) << run.pane.text();
-    EXPECT_EQ(run.row(1), NAME_PROMPT.substr(0, NAME_PROMPT.size() - 1));
-    EXPECT_EQ(run.pane.cursor(), std::make_pair(1, static_cast<int>(NAME_PROMPT.size()) + 1));
+    // The notice may be gone before the rest of the redraw has arrived.
+    ASSERT_TRUE(run.at_name_prompt()) << run.seen();
     run.pane.press("C-c");
     ASSERT_TRUE(run.back_at_shell()) << run.pane.text();
     run.report();
