@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expected_rows.h"
+#include "support/temporary_folder.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -19,16 +20,6 @@ namespace fs = std::filesystem;
 // magenta, brown (yellow) and white.
 const std::vector<int> TITLE_COLORS{4, 2, 6, 1, 5, 3, 7};
 
-struct TemporaryFolder {
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "talivornexa-tmux-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TemporaryFolder() {
-        if (!path.empty()) fs::remove_all(path);
-    }
-    std::string path;
-};
 
 // The colour of the title's first letter, or none while the title is not on the screen.
 std::optional<int> title_color(const TmuxSession& pane) {
@@ -41,8 +32,7 @@ std::optional<int> title_color(const TmuxSession& pane) {
 // temporary folder with no printer spooler on PATH.
 TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
     const TemporaryFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::string& dir = folder.path;
+    const std::string dir = folder.path.string();
     // The shell reports the status: a pane whose command has ended is not always seen as
     // dead at once.
     TmuxSession pane("cd '" + dir + "' && env PATH='" + dir + "/none' '" + TALIVORNEXA_BINARY +
