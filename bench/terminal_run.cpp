@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "support/string_sink.h"
-#include "support/memory_printer.h"
 #include "console/byte_sink.h"
 #include "console/console.h"
 #include "console/printer.h"
-#include "support/script_keyboard.h"
 #include "console/terminal/control.h"
 #include "console/terminal/display.h"
 #include "run/questionnaire.h"
+#include "support/memory_printer.h"
+#include "support/script_keyboard.h"
+#include "support/string_sink.h"
 
 namespace {
 

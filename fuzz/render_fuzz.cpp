@@ -24,7 +24,8 @@ class ByteSource {
     ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     int below(int n) {
         if (at_ >= size_) return 0;
-        const int value = n > 256 ? data_[at_] | (at_ + 1 < size_ ? data_[at_ + 1] << 8 : 0) : data_[at_];
+        const int value =
+            n > 256 ? data_[at_] | (at_ + 1 < size_ ? data_[at_ + 1] << 8 : 0) : data_[at_];
         at_ += n > 256 ? 2 : 1;
         return value % n;
     }

@@ -14,14 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "support/string_sink.h"
-#include "support/memory_printer.h"
 #include "console/byte_sink.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/plain_display.h"
 #include "console/printer.h"
-#include "support/script_keyboard.h"
 #include "console/terminal/renderer.h"
 #include "console/text_output.h"
 #include "content/scoring.h"
@@ -29,6 +26,9 @@
 #include "content/value_category.h"
 #include "run/questionnaire.h"
 #include "run/run_state.h"
+#include "support/memory_printer.h"
+#include "support/script_keyboard.h"
+#include "support/string_sink.h"
 
 namespace {
 

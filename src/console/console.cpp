@@ -11,7 +11,8 @@ void Console::console_setup() {
 }
 
 void Console::put_text(std::string_view text) {
-    for (char c : text) screen_.put_char(static_cast<unsigned char>(c));
+    for (char c : text)
+        screen_.put_char(static_cast<unsigned char>(c));
 }
 
 std::string Console::ask_text(std::string_view prompt, PromptMode mode) {

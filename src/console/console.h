@@ -20,10 +20,11 @@ constexpr std::size_t MAX_REPLY = 255;
 // All screen and keyboard access of the program: the screen, a display that shows it
 // and a keyboard that feeds the prompts. Text is code page 437.
 class Console : public TextOutput {
-public:
+  public:
     using Clock = std::function<std::time_t()>;
 
-    Console(Display& display, Keyboard& keyboard, Clock clock = [] { return std::time(nullptr); });
+    Console(
+        Display& display, Keyboard& keyboard, Clock clock = [] { return std::time(nullptr); });
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -49,7 +50,7 @@ public:
 
     const Screen& screen() const { return screen_; }
 
-private:
+  private:
     std::string read_reply();
     static std::size_t word_length(std::string_view line);
     void erase_back(std::string& line, std::size_t count);

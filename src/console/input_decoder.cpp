@@ -84,8 +84,8 @@ void InputDecoder::utf8(unsigned char byte) {
     pending_ = (pending_ << 6) | (byte & 0x3F);
     if (--needed_ > 0) return;
     state_ = State::Ground;
-    const bool bad = pending_ < min_ || pending_ > 0x10FFFF ||
-                     (pending_ >= 0xD800 && pending_ <= 0xDFFF);
+    const bool bad =
+        pending_ < min_ || pending_ > 0x10FFFF || (pending_ >= 0xD800 && pending_ <= 0xDFFF);
     if (bad) {
         character(0xFFFD);
     } else if (pending_ >= 0x80 && pending_ < 0xA0) {

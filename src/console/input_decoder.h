@@ -15,7 +15,7 @@ struct EditKeys {
 // to code page 437 ('?' where it has no character), control characters, C1 codes and
 // escape sequences (arrow keys, pasted CSI/OSC strings) dropped.
 class InputDecoder {
-public:
+  public:
     // On a raw terminal Ctrl-D and the editing keys are keys of their own; from a pipe
     // they are just control bytes, but for Backspace and Delete.
     explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {})
@@ -29,7 +29,7 @@ public:
     bool escape_pending() const { return state_ == State::Escape; }
     Key take_key();
 
-private:
+  private:
     enum class State { Ground, Utf8, Escape, Csi, String, StringEscape, Ss3 };
 
     void ground(unsigned char byte);

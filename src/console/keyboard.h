@@ -5,7 +5,7 @@
 // What the line input gets from the keyboard, already cleaned of control characters
 // and escape sequences.
 enum class KeyKind {
-    Char,   // a printable code page 437 character
+    Char,       // a printable code page 437 character
     Erase,      // Backspace or Delete
     EraseWord,  // the terminal's word erase, usually Ctrl-W
     EraseLine,  // the terminal's line kill, usually Ctrl-U
@@ -27,7 +27,7 @@ struct Interrupted {
 };
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // The next key; `before_wait` runs whenever the keyboard is about to block for more
     // input, so that what was echoed so far can be shown.

@@ -62,7 +62,8 @@ void Screen::erase_back() {
 
 std::string Screen::row_text(int row) const {
     std::string text(SCREEN_COLS, ' ');
-    for (int c = 1; c <= SCREEN_COLS; ++c) text[c - 1] = static_cast<char>(cell(row, c).ch);
+    for (int c = 1; c <= SCREEN_COLS; ++c)
+        text[c - 1] = static_cast<char>(cell(row, c).ch);
     return text;
 }
 

@@ -21,7 +21,7 @@ class Screen;
 
 // Told about the two changes after which earlier content is gone for good.
 class ScreenObserver {
-public:
+  public:
     virtual ~ScreenObserver() = default;
     virtual void before_scroll(const Screen&) {}
     virtual void before_clear(const Screen&) {}
@@ -30,7 +30,7 @@ public:
 // The 25x80 text screen with its cursor and colours: what the user sees, whatever the
 // real terminal is. Rows and columns count from 1.
 class Screen {
-public:
+  public:
     explicit Screen(ScreenObserver* observer = nullptr) : observer_(observer) {}
 
     void set_observer(ScreenObserver* observer) { observer_ = observer; }
@@ -61,7 +61,7 @@ public:
     std::string row_text(int row) const;
     bool row_blank(int row) const;
 
-private:
+  private:
     static int index(int row, int col) { return (row - 1) * SCREEN_COLS + (col - 1); }
     void scroll_up();
     void next_row();

@@ -14,7 +14,7 @@ enum class ConsoleOutput { Automatic, Plain };
 // The console on this process's standard input and output: drawn on the terminal when
 // standard output is one (and TERM is set and not "dumb"), else written as plain lines.
 class SystemConsole {
-public:
+  public:
     explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic);
     ~SystemConsole();
     SystemConsole(const SystemConsole&) = delete;
@@ -22,7 +22,7 @@ public:
 
     Console& console() { return *console_; }
 
-private:
+  private:
     std::unique_ptr<ByteSink> sink_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;

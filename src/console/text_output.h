@@ -11,7 +11,7 @@ std::string format_number(std::int16_t n);
 // Line-oriented text output, the part that the screen and the printer have in common,
 // so that a line written to both comes from the same code.
 class TextOutput {
-public:
+  public:
     virtual ~TextOutput() = default;
     virtual void put_text(std::string_view text) = 0;
     virtual void end_line() = 0;

@@ -14,7 +14,7 @@ struct StatementEntry {
 
 // The built-in statements, read in order through one reading position.
 class StatementTable {
-public:
+  public:
     // The entry at the reading position; the position moves to the next entry. Past
     // the last entry it returns the last entry again and the position stays at
     // STATEMENT_COUNT + 1.
@@ -24,7 +24,7 @@ public:
     // The number of the entry the next read_next returns.
     int position() const { return position_; }
 
-private:
+  private:
     int position_ = 1;
 };
 

@@ -52,7 +52,9 @@ TEST(ConsoleAsk, PlainModeWritesThePromptAlone) {
 }
 
 TEST(ConsoleAsk, BackspaceErasesTheLastCharacterOnScreenAndInTheReply) {
-    Fixture f("12\x7F" "0\n");
+    Fixture f(
+        "12\x7F"
+        "0\n");
     EXPECT_EQ(f.console.ask_number("", PromptMode::Question), NumberReply{10});
     EXPECT_EQ(f.row(1), "? 10");
 }
@@ -62,9 +64,13 @@ TEST(ConsoleAsk, TerminalEditingKeysEraseWordsAndLinesButNeverThePrompt) {
         const char* typed;
         const char* reply;
     } cases[] = {
-        {"Ann Lee\x17" "Bo\n", "Ann Bo"},
+        {"Ann Lee\x17"
+         "Bo\n",
+         "Ann Bo"},
         {"Ann Lee  \x17\x17Kim\n", "Kim"},
-        {"Ann\x15" "Bob\n", "Bob"},
+        {"Ann\x15"
+         "Bob\n",
+         "Bob"},
         {"\x17\x15\x7F\x08x\n", "x"},
         {"Ann\x08\x08\x08\x08\x08z\n", "z"},
     };
@@ -91,7 +97,9 @@ TEST(ConsoleAsk, EndOfInputAtAPromptThrowsButALastLineWithoutLineEndCounts) {
 }
 
 TEST(ConsoleAsk, ControlsAndEscapesNeverReachTheScreen) {
-    Fixture f("\x1B]2;evil\x07\x1B[2J\xC2\x9B" "1mBob\x01\n");
+    Fixture f(
+        "\x1B]2;evil\x07\x1B[2J\xC2\x9B"
+        "1mBob\x01\n");
     EXPECT_EQ(f.console.ask_text("", PromptMode::Plain), "Bob");
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         for (int c = 1; c <= SCREEN_COLS; ++c) {

@@ -7,7 +7,8 @@
 namespace {
 
 void write(Screen& screen, const std::string& text) {
-    for (char c : text) screen.put_char(static_cast<unsigned char>(c));
+    for (char c : text)
+        screen.put_char(static_cast<unsigned char>(c));
 }
 
 std::string trimmed_row(const Screen& screen, int row) {

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // The command line that starts the program in `dir` with no printer spooler on PATH,
 // once the file `go` exists.
 std::string program_in(const std::string& dir, const std::string& args) {

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "support/string_sink.h"
-#include "support/memory_printer.h"
 #include "console/console.h"
 #include "console/plain_display.h"
 #include "console/printer.h"
-#include "support/script_keyboard.h"
 #include "content/statement_table.h"
 #include "run/run_state.h"
 #include "run/statement_loop.h"
+#include "support/memory_printer.h"
+#include "support/script_keyboard.h"
+#include "support/string_sink.h"
 
 // Shows the screen as plain lines, and keeps a copy of the screen at every prompt and
 // at every pause, so that a test can look at screens that are gone by the end.

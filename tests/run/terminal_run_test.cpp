@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 // magenta, brown (yellow) and white.
 const std::vector<int> TITLE_COLORS{4, 2, 6, 1, 5, 3, 7};
 
-
 // The colour of the title's first letter, or none while the title is not on the screen.
 std::optional<int> title_color(const TmuxSession& pane) {
     const auto cells = pane.cells();

@@ -7,9 +7,9 @@
 
 // Keeps what was printed.
 class MemoryPrinter : public Printer {
-public:
+  public:
     std::string bytes;
 
-protected:
+  protected:
     void write_bytes(std::string_view utf8) override { bytes += utf8; }
 };

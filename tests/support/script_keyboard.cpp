@@ -1,7 +1,8 @@
 #include "support/script_keyboard.h"
 
 ScriptKeyboard::ScriptKeyboard(std::string_view bytes, bool typed) : decoder_(typed) {
-    for (char c : bytes) decoder_.feed(static_cast<unsigned char>(c));
+    for (char c : bytes)
+        decoder_.feed(static_cast<unsigned char>(c));
 }
 
 Key ScriptKeyboard::next_key(const std::function<void()>&) {

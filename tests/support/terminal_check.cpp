@@ -21,8 +21,8 @@ std::string describe(const VtermTerminal::Cell& cell) {
 
 // The terminal cell at (row, col) shows screen cell (screen_row, screen_col) as a user
 // sees it: the same character and background, the same foreground unless it is a blank.
-std::string cell_differs(const VtermTerminal& e, const Screen& screen, bool color, int row,
-                         int col, int screen_row, int screen_col) {
+std::string cell_differs(const VtermTerminal& e, const Screen& screen, bool color, int row, int col,
+                         int screen_row, int screen_col) {
     const Cell& want = screen.cell(screen_row, screen_col);
     const VtermTerminal::Cell got = e.cell(row, col);
     const char32_t ch = cp437::to_unicode(want.ch);
@@ -72,7 +72,8 @@ std::string part_differs(const VtermTerminal& e, const Screen& screen, bool colo
     for (int r = 1; r <= rows; ++r) {
         if (screen.row_blank(top + r - 1) && shows_size_notice(e, r)) continue;
         for (int c = 1; c <= cols; ++c) {
-            const std::string wrong = cell_differs(e, screen, color, r, c, top + r - 1, left + c - 1);
+            const std::string wrong =
+                cell_differs(e, screen, color, r, c, top + r - 1, left + c - 1);
             if (!wrong.empty()) return wrong;
         }
     }
@@ -142,8 +143,7 @@ std::string background_after(std::string_view parameters, std::string background
 
 std::vector<std::string> colored_erases(std::string_view bytes, std::string& background) {
     std::vector<std::string> found;
-    for_each_csi(bytes, [&](std::size_t at, std::size_t, std::string_view parameters,
-                            char final) {
+    for_each_csi(bytes, [&](std::size_t at, std::size_t, std::string_view parameters, char final) {
         if (final == 'm') background = background_after(parameters, background);
         if (background != "49" && std::string_view("XKJST").find(final) != std::string_view::npos) {
             found.push_back("ESC [" + std::string(parameters) + final + " at byte " +
@@ -157,17 +157,17 @@ std::vector<std::string> colored_erases(std::string_view bytes, std::string& bac
 std::string with_scrolls_in_default_color(std::string_view bytes, std::string& background) {
     std::string out;
     std::size_t copied = 0;
-    for_each_csi(bytes, [&](std::size_t at, std::size_t end, std::string_view parameters,
-                            char final) {
-        if (final == 'm') background = background_after(parameters, background);
-        if (final != 'S' && final != 'T') return true;
-        out += bytes.substr(copied, at - copied);
-        out += "\x1b[49m";
-        out += bytes.substr(at, end - at);
-        out += "\x1b[" + background + "m";
-        copied = end;
-        return true;
-    });
+    for_each_csi(bytes,
+                 [&](std::size_t at, std::size_t end, std::string_view parameters, char final) {
+                     if (final == 'm') background = background_after(parameters, background);
+                     if (final != 'S' && final != 'T') return true;
+                     out += bytes.substr(copied, at - copied);
+                     out += "\x1b[49m";
+                     out += bytes.substr(at, end - at);
+                     out += "\x1b[" + background + "m";
+                     copied = end;
+                     return true;
+                 });
     out += bytes.substr(copied);
     return out;
 }

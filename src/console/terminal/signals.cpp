@@ -194,10 +194,10 @@ void emergency_restore() {
     const int current = restore_bytes.current.load();
     if (restore_out >= 0) {
         // A terminal that takes nothing must not keep a dying process.
-        write_fully(restore_out,
-                    std::string_view(restore_bytes.bytes[current].data(),
-                                     restore_bytes.length[current]),
-                    RESTORE_WAIT_MS);
+        write_fully(
+            restore_out,
+            std::string_view(restore_bytes.bytes[current].data(), restore_bytes.length[current]),
+            RESTORE_WAIT_MS);
     }
     if (restore_tty >= 0) tcsetattr(restore_tty, TCSADRAIN, &restore_termios);
 }

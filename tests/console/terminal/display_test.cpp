@@ -10,8 +10,8 @@
 
 #include "console/byte_sink.h"
 #include "console/keyboard.h"
-#include "support/vterm_terminal.h"
 #include "support/string_sink.h"
+#include "support/vterm_terminal.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ class FakeTerminal : public TerminalControl {
 struct Fixture {
     explicit Fixture(TerminalSize size = {}) {
         shared.size = size;
-        display.emplace(sink, std::make_unique<FakeTerminal>(shared), true, TerminalCaps{true, true});
+        display.emplace(sink, std::make_unique<FakeTerminal>(shared), true,
+                        TerminalCaps{true, true});
         screen.set_colors(3, 1);
         screen.clear();
         for (const char c : std::string("Hello, what is your name? "))

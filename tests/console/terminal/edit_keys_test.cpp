@@ -26,20 +26,30 @@ std::string first_row(const std::string& output) {
 struct Case {
     const char* settings;  // stty arguments
     const char* typed;
-    const char* shown;     // the name prompt's row once the name is typed
+    const char* shown;  // the name prompt's row once the name is typed
 };
 
 TEST(TerminalEditKeys, ComeFromTheTerminalsSettings) {
     const Case cases[] = {
-        {"sane", "Xy\x15" "Ann Lee\x17" "Bo\x7f" "b", "Hello, what is your name? Ann Bb"},
-        {"kill ^X werase ^B erase ^H", "Q\x15" "Ann\x18" "Ann Lee\x02" "Bo\x08" "b",
+        {"sane",
+         "Xy\x15"
+         "Ann Lee\x17"
+         "Bo\x7f"
+         "b",
+         "Hello, what is your name? Ann Bb"},
+        {"kill ^X werase ^B erase ^H",
+         "Q\x15"
+         "Ann\x18"
+         "Ann Lee\x02"
+         "Bo\x08"
+         "b",
          "Hello, what is your name? Ann Bb"},
     };
     for (const Case& c : cases) {
-        const std::string command = std::string("stty ") + c.settings + " && exec " +
-                                    TALIVORNEXA_BINARY;
-        PtyProgram program({"/bin/sh", "-c", command}, {"TERM=xterm-256color", "PATH=/usr/bin:/bin"},
-                           25, 80);
+        const std::string command =
+            std::string("stty ") + c.settings + " && exec " + TALIVORNEXA_BINARY;
+        PtyProgram program({"/bin/sh", "-c", command},
+                           {"TERM=xterm-256color", "PATH=/usr/bin:/bin"}, 25, 80);
         const auto prompt_up = [&] { return first_row(program.output()).ends_with("name?"); };
         ASSERT_TRUE(program.wait_until(prompt_up, milliseconds(20000))) << c.settings;
         program.type(c.typed);

@@ -49,8 +49,9 @@ std::string find_program(const std::string& name) {
 std::vector<int> cells_not_blue(const std::string& bytes, const std::vector<std::size_t>& offsets) {
     std::vector<int> counts;
     for (const TerminalShot& shot : libvterm_replay(bytes, ROWS, COLS, offsets)) {
-        counts.push_back(static_cast<int>(std::count_if(
-            shot.cells.begin(), shot.cells.end(), [](const auto& cell) { return cell.bg != BLUE; })));
+        counts.push_back(
+            static_cast<int>(std::count_if(shot.cells.begin(), shot.cells.end(),
+                                           [](const auto& cell) { return cell.bg != BLUE; })));
     }
     return counts;
 }

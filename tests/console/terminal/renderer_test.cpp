@@ -55,8 +55,9 @@ testing::AssertionResult no_colored_erase(const std::string& bytes, std::string&
 // Screen operations picked at random, the same ones for the same seed.
 struct RandomOperations {
     explicit RandomOperations(unsigned seed)
-        : random(seed),
-          operations([this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }) {}
+        : random(seed), operations([this](int n) {
+              return std::uniform_int_distribution<int>(0, n - 1)(random);
+          }) {}
     void step(Screen& screen) { operations.step(screen); }
     bool draw_now() { return operations.draw_now(); }
 
@@ -85,7 +86,8 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
             const std::string bytes = t.draw(screen, step % 3 != 0);
             ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
             if (!c.caps.erases_in_color) {
-                ASSERT_TRUE(no_colored_erase(bytes, erase_background)) << "seed " << seed << " step " << step;
+                ASSERT_TRUE(no_colored_erase(bytes, erase_background))
+                    << "seed " << seed << " step " << step;
             }
         }
     }
@@ -117,8 +119,7 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
             const std::string where = "seed " + std::to_string(seed) + " step " +
                                       std::to_string(step) + " size " + std::to_string(size.rows) +
                                       "x" + std::to_string(size.cols);
-            ASSERT_TRUE(shows_screen(t, screen))
-                << where;
+            ASSERT_TRUE(shows_screen(t, screen)) << where;
             if (!caps.erases_in_color) {
                 ASSERT_TRUE(no_colored_erase(bytes, erase_background)) << where;
             }
@@ -354,9 +355,9 @@ TEST(SmallTerminal, GrowingToFullSizeDrawsTheWholeScreen) {
 struct LeaveCase {
     const char* name;
     TerminalSize size;
-    int text_from;    // the screen's rows from here to `text_to` hold text
+    int text_from;  // the screen's rows from here to `text_to` hold text
     int text_to;
-    int cursor_row;   // where the screen's cursor is, at column `cursor_col`
+    int cursor_row;  // where the screen's cursor is, at column `cursor_col`
     int cursor_col;
     int exit_row;     // where the terminal's cursor ends up
     int text_to_row;  // where the screen's row `text_to` ends up
