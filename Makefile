@@ -17,19 +17,20 @@ build:
 run: build
 	./build/talivornexa
 
-test:
+# Every test of one preset's build, with what the tests need installed first.
+define run_tests
 	@scripts/deps.sh test
 	@npm ci --prefix tests/xterm --no-audit --no-fund --loglevel=error >/dev/null
-	cmake --preset default >/dev/null
-	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS) --timeout 300 --no-tests=error
+	cmake --preset $(1) >/dev/null
+	cmake --build --preset $(1) -j $(JOBS)
+	ctest --preset $(1) -j $(JOBS) --timeout 300 --no-tests=error
+endef
+
+test:
+	$(call run_tests,default)
 
 sanitize:
-	@scripts/deps.sh test
-	@npm ci --prefix tests/xterm --no-audit --no-fund --loglevel=error >/dev/null
-	cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS) --timeout 300 --no-tests=error
+	$(call run_tests,sanitize)
 
 # A whole run on fuzzed input, and the renderer alone on fuzzed screen operations, under
 # ASan and UBSan, for FUZZ_SECONDS each; what they find is saved as $(FUZZ_BUILD)/crash-*
