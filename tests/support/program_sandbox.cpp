@@ -11,13 +11,6 @@
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 ProgramSandbox::ProgramSandbox() {
     std::string pattern = (fs::temp_directory_path() / "talivornexa-run-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -63,7 +56,7 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
     ProgramOutcome outcome;
     outcome.exited = WIFEXITED(wait_status);
     outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
-    outcome.out = read_file(out_path);
-    outcome.err = read_file(err_path);
+    outcome.out = read_file(out_path).value_or("");
+    outcome.err = read_file(err_path).value_or("");
     return outcome;
 }

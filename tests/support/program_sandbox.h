@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/read_file.h"
+
 // How one run of the built program ended.
 struct ProgramOutcome {
     bool exited = false;  // false when a signal ended it
@@ -15,8 +17,6 @@ struct ProgramOutcome {
 // The line the program prints when its input ends before the questionnaire does.
 inline const std::string INPUT_ENDED_LINE =
     "talivornexa: the input ended before the questionnaire was finished\n";
-
-std::string read_file(const std::filesystem::path& path);
 
 // Runs the built program in plain mode in a temporary folder of its own: its working
 // folder starts empty and PATH names an empty folder, so no printer spooler is found

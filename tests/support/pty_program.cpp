@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/read_file.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -49,10 +51,7 @@ std::vector<pid_t> process_tree(pid_t root) {
 
 // The state letter from /proc/PID/stat ('S' asleep, 'R' running, ...), or 0 when gone.
 char process_state(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string stat = text.str();
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat").value_or("");
     // The name in parentheses may hold anything, spaces too.
     const std::size_t end = stat.rfind(')');
     return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];

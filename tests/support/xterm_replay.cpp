@@ -10,18 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/read_file.h"
 #include "support/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs node on the replay script; its standard output, or what went wrong.
 std::string run_node(const std::vector<std::string>& args, const fs::path& errors) {
@@ -59,7 +53,7 @@ std::string run_node(const std::vector<std::string>& args, const fs::path& error
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         throw std::runtime_error("node " + args[1] + " failed (status " + std::to_string(code) +
                                  (code == 127 ? ": is node installed?" : "") +
-                                 "): " + slurp(errors));
+                                 "): " + read_file(errors).value_or(""));
     }
     return text;
 }

@@ -150,7 +150,6 @@ std::string TerminalRenderer::with_cursor(bool cursor_shown) {
     }
     bytes += out_;
     if (cursor_shown) bytes += modes_.leave(TerminalModes::Mode::HiddenCursor);
-    out_.clear();
     return bytes;
 }
 
@@ -366,8 +365,8 @@ void TerminalRenderer::draw_row(const View& view, int row) {
             std::string erase = csi(run, 'X');
             // To the end of a row that ends where the terminal's does, EL can be shorter.
             const int to_end = view.cols - c + 1;
-            if (view.cols == size_.cols && blank_run(view, row, c, true) == to_end &&
-                erase.size() > 3) {
+            if (view.cols == size_.cols && erase.size() > 3 &&
+                blank_run(view, row, c, true) == to_end) {
                 run = to_end;
                 erase = "\x1b[K";
             }

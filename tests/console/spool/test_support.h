@@ -11,39 +11,23 @@
 #include <stdexcept>
 #include <string>
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+#include "support/read_file.h"
+#include "support/temporary_folder.h"
+
+// The shared temporary folder, with its paths as strings as these tests build them.
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = "/tmp/talivornexa-spool-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
   private:
-    std::string path_;
+    TemporaryFolder folder_;
+    std::string path_ = folder_.path.string();
 };
 
 inline void write_file(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << bytes;
     ::chmod(path.c_str(), mode);
-}
-
-inline std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // Sets an environment variable (or removes it) until the end of the scope.

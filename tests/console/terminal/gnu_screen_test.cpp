@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/spool/path_search.h"
 #include "support/pty_program.h"
 #include "support/temporary_folder.h"
 #include "support/terminal_shot.h"
@@ -34,16 +36,6 @@ constexpr int BLUE = 4;
 // screen as it is (a DCS string) to screen's own terminal: a window title.
 constexpr std::string_view ENDED = "\x1b]2;talivornexa-ended ";
 
-std::string find_program(const std::string& name) {
-    const char* path = getenv("PATH");
-    std::istringstream dirs(path != nullptr ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const fs::path candidate = fs::path(dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
 // How many cells screen's terminal shows in another background than blue once the bytes up
 // to each offset are in.
 std::vector<int> cells_not_blue(const std::string& bytes, const std::vector<std::size_t>& offsets) {
@@ -57,8 +49,9 @@ std::vector<int> cells_not_blue(const std::string& bytes, const std::vector<std:
 }
 
 TEST(GnuScreen, EveryCellBlueFromTheNamePromptToTheClosingScreen) {
-    const std::string screen = find_program("screen");
-    ASSERT_FALSE(screen.empty()) << "GNU screen is not installed (make test installs it)";
+    const std::optional<std::string> found = find_program("screen", environment_search_path());
+    ASSERT_TRUE(found) << "GNU screen is not installed (make test installs it)";
+    const std::string& screen = *found;
     const TemporaryFolder folder;
     // No screenrc of the system's or the user's: screen's defaults, defbce off among them.
     fs::create_directory(folder.path / "home");
