@@ -59,8 +59,10 @@ class RecordingDisplay : public Display {
     void before_wait(const Screen& screen) override {
         record(screen, keyboard_.last_was_char, [&] { terminal_.before_wait(screen); });
     }
-    void pause(const Screen& screen, std::chrono::milliseconds) override {
-        record(screen, false, [&] { terminal_.pause(screen, std::chrono::milliseconds(0)); });
+    void pause(const Screen& screen, std::chrono::milliseconds,
+               const std::function<bool()>& redraw_typed) override {
+        record(screen, false,
+               [&] { terminal_.pause(screen, std::chrono::milliseconds(0), redraw_typed); });
     }
     void finish(const Screen& screen) override {
         record(screen, false, [&] { terminal_.finish(screen); });

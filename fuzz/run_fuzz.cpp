@@ -107,9 +107,10 @@ class CheckingDisplay : public Display {
         check_cursor(screen);
         plain_.after_input(screen, echoed);
     }
-    void pause(const Screen& screen, std::chrono::milliseconds duration) override {
+    void pause(const Screen& screen, std::chrono::milliseconds duration,
+               const std::function<bool()>& redraw_typed) override {
         check_cursor(screen);
-        plain_.pause(screen, duration);
+        plain_.pause(screen, duration, redraw_typed);
     }
     void before_scroll(const Screen& screen) override {
         check_cursor(screen);

@@ -25,6 +25,10 @@ NumberReply Console::ask_number(std::string_view prompt, PromptMode mode) {
     return parse_number(ask_text(prompt, mode));
 }
 
+void Console::pause(std::chrono::milliseconds duration) {
+    display_.pause(screen_, duration, [this] { return keyboard_.take_redraw(); });
+}
+
 std::string Console::read_reply() {
     display_.show(screen_);
     const auto before_wait = [this] { display_.before_wait(screen_); };
@@ -49,6 +53,9 @@ std::string Console::read_reply() {
                 break;
             case KeyKind::CtrlD:
                 if (line.empty()) throw InputEnded{};
+                break;
+            case KeyKind::Redraw:
+                display_.redraw(screen_);
                 break;
             case KeyKind::End:
                 // A last line without its line end still counts; the next prompt ends.

@@ -43,8 +43,9 @@ class Console : public TextOutput {
     // The date of the run, YYYY-MM-DD, from the console's clock.
     std::string stamp_text() const;
 
-    // A pause the user sees on a terminal; elsewhere it takes no time.
-    void pause(std::chrono::milliseconds duration) { display_.pause(screen_, duration); }
+    // A pause the user sees on a terminal; elsewhere it takes no time. Keys typed
+    // meanwhile wait for the next prompt, but for Ctrl-L, which redraws at once.
+    void pause(std::chrono::milliseconds duration);
     // Shows what is left to show; the last call before the program ends.
     void finish() { display_.finish(screen_); }
 

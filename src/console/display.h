@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "console/screen.h"
 
@@ -15,8 +16,12 @@ class Display : public ScreenObserver {
     virtual void before_wait(const Screen& screen) { show(screen); }
     // After Enter ended a reply; `echoed_by_terminal` when the terminal showed it itself.
     virtual void after_input(const Screen&, bool /*echoed_by_terminal*/) {}
-    // A pause the user is meant to see; only a terminal takes time for it.
-    virtual void pause(const Screen&, std::chrono::milliseconds) {}
+    // Ctrl-L at a prompt: the terminal may show anything, so every cell is drawn again.
+    virtual void redraw(const Screen&) {}
+    // A pause the user is meant to see; only a terminal takes time for it, and redraws
+    // the screen whenever `redraw_typed` says Ctrl-L was typed.
+    virtual void pause(const Screen&, std::chrono::milliseconds,
+                       const std::function<bool()>& /*redraw_typed*/) {}
     // The run is over, whichever way: the last screen is left as it stands.
     virtual void finish(const Screen& screen) = 0;
 };

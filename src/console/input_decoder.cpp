@@ -13,6 +13,10 @@ Key InputDecoder::take_key() {
     return key;
 }
 
+bool InputDecoder::take_all(KeyKind kind) {
+    return std::erase_if(keys_, [kind](const Key& key) { return key.kind == kind; }) > 0;
+}
+
 void InputDecoder::cancel_escape() {
     if (state_ == State::Escape) state_ = State::Ground;
 }
@@ -128,6 +132,9 @@ void InputDecoder::control(unsigned char byte) {
             break;
         case 0x04:
             if (raw_terminal_) keys_.push_back({KeyKind::CtrlD});
+            break;
+        case 0x0C:
+            if (raw_terminal_) keys_.push_back({KeyKind::Redraw});
             break;
         case ESC:
             state_ = State::Escape;

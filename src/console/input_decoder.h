@@ -16,8 +16,8 @@ struct EditKeys {
 // escape sequences (arrow keys, pasted CSI/OSC strings) dropped.
 class InputDecoder {
   public:
-    // On a raw terminal Ctrl-D and the editing keys are keys of their own; from a pipe
-    // they are just control bytes, but for Backspace and Delete.
+    // On a raw terminal Ctrl-D, Ctrl-L and the editing keys are keys of their own; from
+    // a pipe they are just control bytes, but for Backspace and Delete.
     explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {})
         : raw_terminal_(raw_terminal), keys_by_terminal_(keys) {}
 
@@ -28,6 +28,8 @@ class InputDecoder {
     // An Esc came last: it is the Esc key unless the rest of a sequence follows.
     bool escape_pending() const { return state_ == State::Escape; }
     Key take_key();
+    // Takes every decoded key of this kind out of the queue; says whether there was one.
+    bool take_all(KeyKind kind);
 
   private:
     enum class State { Ground, Utf8, Escape, Csi, String, StringEscape, Ss3 };

@@ -10,8 +10,9 @@ enum class KeyKind {
     EraseWord,  // the terminal's word erase, usually Ctrl-W
     EraseLine,  // the terminal's line kill, usually Ctrl-U
     Enter,
-    CtrlD,  // ends the input on an empty line typed at a terminal
-    End,    // the input is closed; returned again on every later call
+    CtrlD,   // ends the input on an empty line typed at a terminal
+    Redraw,  // Ctrl-L typed at a terminal: the whole screen drawn again
+    End,     // the input is closed; returned again on every later call
 };
 
 struct Key {
@@ -34,4 +35,7 @@ class Keyboard {
     virtual Key next_key(const std::function<void()>& before_wait) = 0;
     // True when the terminal itself echoes what is typed (a terminal in line mode).
     virtual bool echoes_itself() const { return false; }
+    // Whether Redraw was typed since the last look, taken from what has arrived so far
+    // without waiting; every other key typed stays for the next prompt. For pauses.
+    virtual bool take_redraw() { return false; }
 };

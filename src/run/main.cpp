@@ -27,6 +27,8 @@ constexpr std::string_view USAGE =
     "\n"
     "  --plain    the dialogue as plain lines, no drawing (screen readers, braille)\n"
     "\n"
+    "On a terminal, Ctrl-L draws the screen again when something has written over it.\n"
+    "\n"
     "To script a run, put the name on the first line, then one reply per line, then\n"
     "the answer to the hard copy question (Y or N):\n"
     "    talivornexa < answers.txt > transcript.txt\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/plain_display.h"
 #include "support/script_keyboard.h"
@@ -78,6 +79,30 @@ TEST(ConsoleAsk, TerminalEditingKeysEraseWordsAndLinesButNeverThePrompt) {
         Fixture f(c.typed, true);
         EXPECT_EQ(f.console.ask_text("Name", PromptMode::Question), c.reply) << c.typed;
         EXPECT_EQ(f.row(1), std::string("Name? ") + c.reply) << c.typed;
+    }
+}
+
+// Keeps the row of the cursor at each redraw the console asks for.
+class RedrawDisplay : public Display {
+  public:
+    void show(const Screen&) override {}
+    void finish(const Screen&) override {}
+    void redraw(const Screen& screen) override {
+        const std::string row = screen.row_text(screen.row());
+        redrawn.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+    }
+    std::vector<std::string> redrawn;
+};
+
+TEST(ConsoleAsk, CtrlLAtATerminalRedrawsAndKeepsTheReplyTypedSoFar) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed at a terminal" : "from a pipe");
+        RedrawDisplay display;
+        ScriptKeyboard keyboard("An\x0cn\n", typed);
+        Console console(display, keyboard);
+        EXPECT_EQ(console.ask_text("Name", PromptMode::Question), "Ann");
+        EXPECT_EQ(display.redrawn,
+                  typed ? std::vector<std::string>{"Name? An"} : std::vector<std::string>{});
     }
 }
 

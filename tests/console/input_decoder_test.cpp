@@ -6,7 +6,8 @@
 
 namespace {
 
-// The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^'.
+// The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^',
+// Redraw 'L'.
 std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {}) {
     InputDecoder decoder(raw_terminal, edit_keys);
     for (char c : bytes)
@@ -32,6 +33,9 @@ std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys
                 break;
             case KeyKind::CtrlD:
                 keys += '^';
+                break;
+            case KeyKind::Redraw:
+                keys += 'L';
                 break;
             case KeyKind::End:
                 keys += '$';
@@ -90,8 +94,9 @@ struct EditorKey {
     const char* raw;
 };
 constexpr EditorKey EDITOR_KEYS[] = {
-    {'\r', "a|b", "a|b"}, {'\n', "a|b", "a|b"}, {0x08, "a<b", "a<b"}, {0x7F, "a<b", "a<b"},
-    {0x04, "ab", "a^b"},  {0x17, "ab", "aWb"},  {0x15, "ab", "aUb"},  {0x1B, "a", "a"},
+    {'\r', "a|b", "a|b"}, {'\n', "a|b", "a|b"}, {0x08, "a<b", "a<b"},
+    {0x7F, "a<b", "a<b"}, {0x04, "ab", "a^b"},  {0x0C, "ab", "aLb"},
+    {0x17, "ab", "aWb"},  {0x15, "ab", "aUb"},  {0x1B, "a", "a"},
 };
 
 TEST(InputDecoder, EveryControlByteTheEditorDoesNotTakeIsDropped) {
@@ -149,6 +154,21 @@ TEST(InputDecoder, ARawTerminalsOwnEditingKeysEdit) {
         EXPECT_EQ(decode(c.bytes, false, c.keys).find_first_of("WU"), std::string::npos)
             << c.name << ": from a pipe only Backspace and Delete edit";
     }
+}
+
+TEST(InputDecoder, TakeAllTakesOneKindOutAndKeepsTheOrderOfTheRest) {
+    InputDecoder decoder(true);
+    for (const char c : std::string("a\x0c"
+                                    "b\x0c\r"))
+        decoder.feed(static_cast<unsigned char>(c));
+    EXPECT_TRUE(decoder.take_all(KeyKind::Redraw));
+    EXPECT_FALSE(decoder.take_all(KeyKind::Redraw));
+    std::string rest;
+    while (decoder.has_key()) {
+        const Key key = decoder.take_key();
+        rest += key.kind == KeyKind::Char ? static_cast<char>(key.ch) : '|';
+    }
+    EXPECT_EQ(rest, "ab|");
 }
 
 TEST(InputDecoder, CancelledEscapeLetsTheNextKeyThrough) {

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The manual page lints clean and documents exactly the options the program accepts.
+# The manual page lints clean, documents exactly the options the program accepts and
+# names the keys --help names.
 set -eu
 manual=$1 program=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -25,5 +26,9 @@ done
 offered=$("$program" --help </dev/null | grep -o -e '--[a-z][a-z-]*' | sort -u)
 for option in $offered; do
     echo "$documented" | grep -qx -e "$option" || fail "--help offers $option, the manual does not"
+done
+# Every key --help names is in the manual too.
+for key in $("$program" --help </dev/null | grep -o 'Ctrl-[A-Z]' | sort -u); do
+    grep -q "$key" "$manual" || fail "--help names $key, the manual does not"
 done
 echo "manual: $(echo $documented) documented and accepted"

@@ -238,7 +238,7 @@ TEST_F(Program, HelpAndVersion) {
     const ProgramOutcome help = run({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part : {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
+    for (const char* part : {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99", "Ctrl-L",
                              "talivornexa < answers.txt > transcript.txt"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }

@@ -37,7 +37,8 @@ class RecordingDisplay : public Display {
     void after_input(const Screen& screen, bool echoed) override {
         plain_.after_input(screen, echoed);
     }
-    void pause(const Screen& screen, std::chrono::milliseconds duration) override {
+    void pause(const Screen& screen, std::chrono::milliseconds duration,
+               const std::function<bool()>&) override {
         pauses.push_back({screen, duration});
     }
     void before_scroll(const Screen& screen) override { plain_.before_scroll(screen); }

@@ -1,8 +1,10 @@
 #include "support/pty_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +100,18 @@ void PtyProgram::type(std::string_view keys) {
         if (n <= 0) return;
         keys.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+void PtyProgram::write_on_terminal(std::string_view bytes) const {
+    const int fd = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open the terminal");
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    close(fd);
 }
 
 bool PtyProgram::read_some(milliseconds wait) {

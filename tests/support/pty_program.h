@@ -22,6 +22,9 @@ class PtyProgram {
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     void type(std::string_view keys);
+    // Writes on the terminal as another program would (`wall`, a background job): the
+    // bytes show on it without reaching the program.
+    void write_on_terminal(std::string_view bytes) const;
 
     // Reads what the program writes until `shown` holds at a moment when nothing more is
     // on its way: nothing left to read, and the program and every process it started

@@ -26,7 +26,8 @@ class TerminalControl {
     virtual ~TerminalControl() = default;
     virtual TerminalSize size() = 0;
     virtual TerminalEvents take_events() = 0;
-    // Sleeps for the duration or until a signal arrives, whichever is first.
+    // Sleeps for the duration or until a signal arrives or a key is typed, whichever is
+    // first.
     virtual void wait(std::chrono::milliseconds duration) = 0;
     // Puts the terminal back as it was found and stops the process; returns once it is
     // continued, the terminal raw again.

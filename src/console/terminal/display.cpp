@@ -19,11 +19,18 @@ void TerminalDisplay::show(const Screen& screen) {
     draw(screen, true);
 }
 
-void TerminalDisplay::pause(const Screen& screen, std::chrono::milliseconds duration) {
+void TerminalDisplay::redraw(const Screen& screen) {
+    forget_terminal();
+    draw(screen, true);
+}
+
+void TerminalDisplay::pause(const Screen& screen, std::chrono::milliseconds duration,
+                            const std::function<bool()>& redraw_typed) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + duration;
     for (;;) {
         answer_signals();
+        if (redraw_typed && redraw_typed()) forget_terminal();
         draw(screen, false);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
         if (left.count() <= 0) return;
@@ -49,9 +56,16 @@ void TerminalDisplay::answer_signals() {
             control_->suspend();
         }
         // Stopped or resized, the terminal may show anything now.
-        renderer_.resize(control_->size());
-        update_leave_bytes();
+        forget_terminal();
     }
+}
+
+// The one way to a full redraw, whatever asked for it: the next draw clears the terminal,
+// as large as it is now, and draws every cell.
+void TerminalDisplay::forget_terminal() {
+    renderer_.set_size(control_->size());
+    renderer_.invalidate();
+    update_leave_bytes();
 }
 
 void TerminalDisplay::draw(const Screen& screen, bool cursor_shown) {

@@ -10,7 +10,8 @@
 
 // The screen drawn on a real terminal. Each update goes out as one write; signals are
 // answered where the program waits: Ctrl-C and the like end the run (Interrupted),
-// Ctrl-Z gives the terminal back until the program is continued, a resize redraws.
+// Ctrl-Z gives the terminal back until the program is continued. After a stop, a resize
+// or Ctrl-L every cell is drawn again.
 class TerminalDisplay : public Display {
   public:
     TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control, bool color,
@@ -20,11 +21,14 @@ class TerminalDisplay : public Display {
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
     void show(const Screen& screen) override;
-    void pause(const Screen& screen, std::chrono::milliseconds duration) override;
+    void redraw(const Screen& screen) override;
+    void pause(const Screen& screen, std::chrono::milliseconds duration,
+               const std::function<bool()>& redraw_typed) override;
     void finish(const Screen& screen) override;
 
   private:
     void answer_signals();
+    void forget_terminal();
     void draw(const Screen& screen, bool cursor_shown);
     void update_leave_bytes();
 

@@ -23,6 +23,12 @@ bool TerminalKeyboard::read_more() {
     return fds[0].revents == 0 || read_keys();
 }
 
+bool TerminalKeyboard::take_redraw() {
+    pollfd keyboard{fd_, POLLIN, 0};
+    if (::poll(&keyboard, 1, 0) > 0 && (keyboard.revents & POLLIN) != 0) read_keys();
+    return decoder().take_all(KeyKind::Redraw);
+}
+
 bool TerminalKeyboard::read_keys() {
     const long n = read_into_decoder(fd_);
     if (n < 0) return errno == EINTR || errno == EAGAIN;

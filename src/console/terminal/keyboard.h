@@ -15,6 +15,8 @@ class TerminalKeyboard : public ByteKeyboard {
     TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {})
         : ByteKeyboard(InputDecoder(true, keys)), fd_(fd), wake_fd_(wake_fd) {}
 
+    bool take_redraw() override;
+
   private:
     bool read_more() override;
     bool read_keys();

@@ -97,9 +97,8 @@ TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps c
     notice_wanted_ = !fits();
 }
 
-void TerminalRenderer::resize(TerminalSize size) {
+void TerminalRenderer::set_size(TerminalSize size) {
     size_ = size;
-    fresh_ = true;
     notice_wanted_ = !fits();
 }
 
@@ -121,7 +120,7 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     top_row_visited_ = row_ > 0 ? row_ : 1;
     const View view = view_of(screen);
     build_frame(screen, view);
-    if (fresh_) start_over(screen, view);
+    if (fresh_) clear_terminal(screen, view);
     scroll(screen, view);
     const int erase_from = erase_below_from(view);
     for (int r = 1; r <= view.rows; ++r) {
@@ -242,7 +241,7 @@ bool TerminalRenderer::looks_same(const Glyph& shown, const Glyph& want) {
     return shown.ch == want.ch && shown.bg == want.bg && (want.ch == U' ' || shown.fg == want.fg);
 }
 
-void TerminalRenderer::start_over(const Screen& screen, const View& view) {
+void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
     // Whatever was in effect, the terminal may have been reset meanwhile; DECSTBM and
     // SGR 0 make sure of the region and colours, which the modes then undo.
     modes_.forget();

@@ -18,9 +18,12 @@ class TerminalRenderer {
     // Without `color` every cell is drawn in the terminal's own colours.
     TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps);
 
-    // The next draw clears the terminal and draws everything: after a resize, or when
-    // something else may have written on it.
-    void resize(TerminalSize size);
+    // The terminal's size from now on; one too small for the screen is told again what
+    // size is needed. A resize needs invalidate() too.
+    void set_size(TerminalSize size);
+    // Forgets what the terminal shows: the next draw clears it and draws every cell. For
+    // when the terminal may show anything (a resize, a stop, another program's output).
+    void invalidate() { fresh_ = true; }
 
     // The bytes that bring the terminal from what it shows to `screen`; empty when
     // nothing changed. `cursor_shown`: the user types now, so the cursor is shown at
@@ -79,7 +82,7 @@ class TerminalRenderer {
     int blank_row_near_cursor(const Screen& screen, const View& view) const;
     bool can_erase(std::uint8_t bg) const;
 
-    void start_over(const Screen& screen, const View& view);
+    void clear_terminal(const Screen& screen, const View& view);
     void scroll(const Screen& screen, const View& view);
     void set_scroll_region(int rows);
     int matches_after_scroll(const View& view, int lines) const;

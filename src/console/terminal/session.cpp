@@ -1,5 +1,6 @@
 #include "console/terminal/session.h"
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 
@@ -54,11 +55,17 @@ TerminalEvents TerminalSession::take_events() {
 }
 
 void TerminalSession::wait(std::chrono::milliseconds duration) {
-    pollfd wake{terminal_signals::wake_fd(), POLLIN, 0};
+    // A raw keyboard wakes it too, so that a key the pause must answer (Ctrl-L) is read.
+    std::array<pollfd, 2> fds = {pollfd{terminal_signals::wake_fd(), POLLIN, 0},
+                                 pollfd{keyboard_fd_, POLLIN, 0}};
+    const nfds_t count = raw_ && !keyboard_gone_ ? 2 : 1;
     const int timeout =
         static_cast<int>(std::max<std::chrono::milliseconds::rep>(duration.count(), 0));
-    const int ready = ::poll(&wake, 1, timeout);
-    if (ready > 0) terminal_signals::drain();
+    const int ready = ::poll(fds.data(), count, timeout);
+    if (ready > 0 && fds[0].revents != 0) terminal_signals::drain();
+    if (count == 2 && (fds[1].revents & POLLIN) == 0 && fds[1].revents != 0) {
+        keyboard_gone_ = true;
+    }
     if (ready < 0 && errno != EINTR) {
         // Without the pipe to wait on, a plain sleep (which a signal still cuts short)
         // keeps the caller from spinning until its deadline.

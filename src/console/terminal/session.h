@@ -43,4 +43,6 @@ class TerminalSession : public TerminalControl {
     std::optional<termios> saved_;
     bool raw_ = false;
     bool released_ = false;
+    // The keyboard hung up: a wait no longer wakes for it.
+    bool keyboard_gone_ = false;
 };

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/byte_sink.h"
@@ -149,15 +150,50 @@ TEST(TerminalDisplay, AResizeRedrawsForTheNewSize) {
 
 TEST(TerminalDisplay, APauseWaitsAtMostItsDurationAndASignalEndsIt) {
     Fixture f;
-    f.display->pause(f.screen, std::chrono::milliseconds(30));
+    f.display->pause(f.screen, std::chrono::milliseconds(30), {});
     ASSERT_FALSE(f.shared.waits.empty());
     EXPECT_LE(f.shared.waits.front(), std::chrono::milliseconds(30));
     EXPECT_TRUE(f.terminal_shows_screen());
 
     f.shared.waits.clear();
     f.shared.on_wait = [&] { f.shared.events.push_back(TerminalEvents{.ending_signal = SIGINT}); };
-    EXPECT_THROW(f.display->pause(f.screen, std::chrono::hours(1)), Interrupted);
+    EXPECT_THROW(f.display->pause(f.screen, std::chrono::hours(1), {}), Interrupted);
     EXPECT_EQ(f.shared.waits.size(), 1u);
+}
+
+// What another program might leave on the terminal: text, a colour, the cursor moved.
+constexpr std::string_view GARBAGE = "\x1b[31;44m\x1b[3;7Hwall: going down\x1b[20;50H";
+
+TEST(TerminalDisplay, CtrlLAtAPromptDrawsEveryCellAndTheCursorAgain) {
+    Fixture f;
+    f.display->show(f.screen);
+    f.sink.write(GARBAGE);
+    ASSERT_FALSE(f.terminal_shows_screen());
+    f.display->redraw(f.screen);
+    EXPECT_TRUE(f.terminal_shows_screen());
+}
+
+TEST(TerminalDisplay, CtrlLDuringAPauseRedrawsAndThePauseGoesOn) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "Ctrl-L typed" : "nothing typed");
+        Fixture f;
+        f.display->show(f.screen);
+        // Written, and the key typed, while the pause waits the first time; the second
+        // wait lasts out the pause.
+        f.shared.on_wait = [&] {
+            if (f.shared.waits.size() == 1) {
+                f.sink.write(GARBAGE);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        };
+        int looks = 0;
+        const auto redraw_typed = [&] { return typed && ++looks == 2; };
+        f.display->pause(f.screen, std::chrono::milliseconds(200), redraw_typed);
+        EXPECT_EQ(f.shared.waits.size(), 2u);
+        // The screen's cursor is where the pause left it, so the whole check applies.
+        EXPECT_EQ(f.terminal_shows_screen(), typed);
+    }
 }
 
 TEST(TerminalDisplay, GoneWithoutFinishItStillHandsTheTerminalBack) {

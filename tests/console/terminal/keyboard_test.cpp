@@ -71,6 +71,9 @@ std::string describe(const std::vector<Key>& keys) {
             case KeyKind::CtrlD:
                 s += "<ctrl-d>";
                 break;
+            case KeyKind::Redraw:
+                s += "<redraw>";
+                break;
             case KeyKind::End:
                 s += "<end>";
                 break;
@@ -91,6 +94,7 @@ TEST(TerminalKeyboard, RawBytesBecomeKeys) {
          "c\r",
          5, "ab<erase><erase>c"},
         {"\x04", 1, "<ctrl-d>"},
+        {"\x0c", 1, "<redraw>"},
         {"\x1b[A\x1b[Dx\r", 2, "x<enter>"},        // arrow keys
         {"\x1b[200~7\x1b[201~\r", 2, "7<enter>"},  // bracketed paste markers
         {"\x03\x1a"
@@ -123,6 +127,17 @@ TEST(TerminalKeyboard, ASignalLetsTheDisplayLookBeforeTheWaitGoesOn) {
     };
     EXPECT_EQ(describe(f.read(1)), "k");
     EXPECT_EQ(f.waits, 2);
+}
+
+// A pause looks for Ctrl-L without waiting; what else was typed is for the next prompt.
+TEST(TerminalKeyboard, TakeRedrawReadsWhatArrivedAndKeepsTheOtherKeys) {
+    Fixture f;
+    EXPECT_FALSE(f.keys.take_redraw()) << "nothing typed, and no wait for it";
+    f.input.write("An\x0c");
+    EXPECT_TRUE(f.keys.take_redraw());
+    EXPECT_FALSE(f.keys.take_redraw()) << "taken once";
+    f.input.write("n\r");
+    EXPECT_EQ(describe(f.read(4)), "Ann<enter>");
 }
 
 TEST(TerminalKeyboard, TheEndOfInputIsAnEndKeyEveryTime) {

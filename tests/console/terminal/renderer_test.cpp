@@ -240,12 +240,12 @@ TEST(RendererOnTerminal, ATypedCharacterCostsAtMostThreeBytesAndAnEraseToo) {
     EXPECT_EQ(t.renderer.draw(screen, true), "") << "nothing changed, nothing sent";
 }
 
-TEST(RendererOnTerminal, AResizeStartsOverFromACleanTerminal) {
+TEST(RendererOnTerminal, AfterInvalidateTheNextDrawRepaintsAGarbledTerminal) {
     Screen screen = full_screen();
     Terminal t({25, 80}, true);
     t.draw(screen);
     t.emulator.feed("\x1b[5;5Hjunk\x1b[31m");  // another program wrote on it while stopped
-    t.renderer.resize({25, 80});
+    t.renderer.invalidate();
     t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
 }
@@ -310,7 +310,8 @@ TEST(SmallTerminal, SaysOnceOverABlankRowWhatSizeIsNeeded) {
     t.draw(screen);
     EXPECT_EQ(notice_rows(t.emulator), 0) << "told once";
 
-    t.renderer.resize({20, 80});
+    t.renderer.set_size({20, 80});
+    t.renderer.invalidate();
     t.draw(screen);
     EXPECT_EQ(notice_rows(t.emulator), 1) << "made smaller again: told again";
     EXPECT_TRUE(shows_screen(t, screen));
@@ -344,7 +345,8 @@ TEST(SmallTerminal, GrowingToFullSizeDrawsTheWholeScreen) {
     small.draw(screen);
     Terminal t({25, 80}, true);
     t.emulator.feed(small.renderer.draw(screen, true));  // what the terminal held before it grew
-    t.renderer.resize({25, 80});
+    t.renderer.set_size({25, 80});
+    t.renderer.invalidate();
     t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -137,9 +138,8 @@ bool blocked_in_poll(pid_t tid) {
     return number == SYS_ppoll;
 }
 
-TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
-    Pty pty;
-    TerminalSession session(pty.user, pty.user);
+// Runs `action` once the session's wait is blocked in poll; says whether it ever was.
+bool wait_ended_by(TerminalSession& session, const std::function<void()>& action) {
     const pid_t waiting = gettid();
     bool was_blocked = false;
     std::thread later([&] {
@@ -148,12 +148,29 @@ TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
                std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        kill(getpid(), SIGWINCH);
+        action();
     });
     session.wait(std::chrono::hours(1));  // a hang here is the failure
     later.join();
-    EXPECT_TRUE(was_blocked) << "the wait did not wait";
+    return was_blocked;
+}
+
+TEST(TerminalSession, AWaitEndsWhenASignalArrives) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    EXPECT_TRUE(wait_ended_by(session, [] { kill(getpid(), SIGWINCH); }))
+        << "the wait did not wait";
     EXPECT_TRUE(session.take_events().resized);
+    session.release();
+}
+
+// So that a pause can answer a key (Ctrl-L) as soon as it is typed.
+TEST(TerminalSession, AWaitEndsWhenAKeyIsTyped) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    EXPECT_TRUE(wait_ended_by(session, [&] { EXPECT_EQ(write(pty.master, "\x0c", 1), 1); }))
+        << "the wait did not wait";
+    EXPECT_FALSE(session.take_events().any());
     session.release();
 }
 
