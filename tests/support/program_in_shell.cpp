@@ -129,7 +129,8 @@ std::string ProgramInShell::seen() const {
 std::string not_handed_back(const ProgramInShell& run, const std::string& status,
                             const std::string& check) {
     const TmuxSession& pane = run.pane();
-    if (!wait_for_line(pane, check + "=")) return "the shell printed no " + check + "=\n" + run.seen();
+    if (!wait_for_line(pane, check + "="))
+        return "the shell printed no " + check + "=\n" + run.seen();
     const std::string text = pane.text();
     if (text.find("exit=" + status + "\n") == std::string::npos)
         return "no exit=" + status + "\n" + text;
@@ -141,7 +142,8 @@ std::string not_handed_back(const ProgramInShell& run, const std::string& status
         "#{scroll_region_lower}");
     const int bottom = std::stoi(run.pane_format("#{pane_height}")) - 1;
     const std::string wanted = "1 1 0 0 " + std::to_string(bottom);
-    if (modes != wanted) return "cursor, wrap, alternate screen, region: " + modes + ", not " + wanted;
+    if (modes != wanted)
+        return "cursor, wrap, alternate screen, region: " + modes + ", not " + wanted;
     int status_rows = 0;
     for (const auto& row : pane.cells()) {
         if (row.size() < 5 || row[0].ch != U'e' || row[4].ch != U'=') continue;

@@ -109,8 +109,8 @@ TEST(Redraw, CtrlLAtAPromptDrawsEveryCellAgainAndKeepsTheReplyTypedSoFar) {
     const std::vector<Screen> screens = model_screens(replies);
     // At the first 99, long after the screen began to scroll. Typed in halves around
     // Ctrl-L, it must still be 99 (a revisit), not 9 (refused, with the scale again).
-    const auto at = static_cast<std::size_t>(std::find(replies.begin(), replies.end(), "99") -
-                                             replies.begin());
+    const auto at =
+        static_cast<std::size_t>(std::find(replies.begin(), replies.end(), "99") - replies.begin());
     ASSERT_LT(at + 1, screens.size());
     ProgramOnPty run;
     for (std::size_t k = 0; k < at; ++k) {
