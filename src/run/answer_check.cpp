@@ -24,10 +24,11 @@ void show_legend(Console& console) {
     console.put_line("Repeat Previous Question= 99");
 }
 
+bool reply_accepted(const NumberReply& reply, bool revisiting) {
+    return on_scale(reply) || (reply == REVISIT_CODE && !revisiting);
+}
+
 void check_reply(RunState& state, Console& console) {
-    state.accepted = true;
-    if (on_scale(state.reply)) return;
-    if (state.reply == REVISIT_CODE && !state.revisiting) return;
-    state.accepted = false;
-    show_legend(console);
+    state.accepted = reply_accepted(state.reply, state.revisiting);
+    if (!state.accepted) show_legend(console);
 }
