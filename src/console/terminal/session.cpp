@@ -63,9 +63,8 @@ void TerminalSession::wait(std::chrono::milliseconds duration) {
         static_cast<int>(std::max<std::chrono::milliseconds::rep>(duration.count(), 0));
     const int ready = ::poll(fds.data(), count, timeout);
     if (ready > 0 && fds[0].revents != 0) terminal_signals::drain();
-    if (count == 2 && (fds[1].revents & POLLIN) == 0 && fds[1].revents != 0) {
-        keyboard_gone_ = true;
-    }
+    // A keyboard hung up stays readable: waking for it would turn the wait into a spin.
+    if (count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) keyboard_gone_ = true;
     if (ready < 0 && errno != EINTR) {
         // Without the pipe to wait on, a plain sleep (which a signal still cuts short)
         // keeps the caller from spinning until its deadline.
