@@ -28,9 +28,9 @@ struct RunOptions {
     unsigned watchdog_seconds = 20;
     // Standard output opened on this path instead of the sandbox's own file ("" leaves it
     // closed); `out` is then empty.
-    std::optional<std::string> stdout_path;
+    std::optional<std::string> stdout_path{};
     // The largest file the program may write (ulimit -f), in bytes.
-    std::optional<rlim_t> file_size_limit;
+    std::optional<rlim_t> file_size_limit{};
 };
 
 // Runs the built program in plain mode in a temporary folder of its own: its working

@@ -12,12 +12,11 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/process_gone.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -102,29 +101,12 @@ TEST(SpoolProcess, TheCommandGetsDefaultSignalHandlingWhateverOursIs) {
     }
 }
 
-// Whether process `pid` is gone: no longer there, or dead and waiting for whoever
-// inherited it to reap it.
-bool gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto after_name = line.rfind(") ");
-    return after_name != std::string::npos && line.substr(after_name + 2, 1) == "Z";
-}
-
-bool gone_within(pid_t pid, std::chrono::seconds limit) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (!gone(pid) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(10ms);
-    return gone(pid);
-}
-
 // Each of the command's own children writes its pid on a line of standard output.
 void expect_children_gone(const ProcessResult& r, std::size_t children) {
     std::istringstream lines(r.out);
     std::size_t seen = 0;
     for (pid_t pid = 0; lines >> pid; ++seen)
-        EXPECT_TRUE(gone_within(pid, 10s)) << "child " << pid << " left behind";
+        EXPECT_TRUE(process_gone_within(pid, 10s)) << "child " << pid << " left behind";
     EXPECT_EQ(seen, children) << r.out;
 }
 
