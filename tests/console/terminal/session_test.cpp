@@ -219,7 +219,7 @@ TEST_F(DyingSession, OnExit) {
 }
 
 TEST_F(DyingSession, OnAnyFatalSignal) {
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EXIT(
             {
@@ -232,7 +232,8 @@ TEST_F(DyingSession, OnAnyFatalSignal) {
 }
 
 TEST_F(DyingSession, OnASecondEndingSignalWhileTheFirstIsUnanswered) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EXIT(
             {
