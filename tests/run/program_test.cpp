@@ -286,8 +286,9 @@ TEST_F(Program, HelpAndVersionThatCannotBeWrittenGiveStatus4) {
         SCOPED_TRACE(option);
         const ProgramOutcome outcome = sandbox_.run({option}, "", {.stdout_path = "/dev/full"});
         EXPECT_EQ(outcome.status, 4);
-        EXPECT_EQ(outcome.err, "talivornexa: writing to standard output failed (No space left on "
-                               "device)\n");
+        EXPECT_EQ(outcome.err,
+                  "talivornexa: writing to standard output failed (No space left on "
+                  "device)\n");
     }
 }
 
@@ -298,8 +299,8 @@ TEST_F(Program, AReaderThatLeavesEndsTheRunBySigpipeAfterTheCopyIsPrinted) {
     ASSERT_EQ(::pipe(fds), 0);
     ::close(fds[0]);
     const fs::path printed = install_recording_lp(sandbox_);
-    const ProgramOutcome outcome =
-        sandbox_.run({}, hard_copy_run(), {.stdout_path = "/proc/self/fd/" + std::to_string(fds[1])});
+    const ProgramOutcome outcome = sandbox_.run(
+        {}, hard_copy_run(), {.stdout_path = "/proc/self/fd/" + std::to_string(fds[1])});
     ::close(fds[1]);
     EXPECT_EQ(outcome.signal, SIGPIPE);
     EXPECT_EQ(outcome.err, "");
@@ -314,8 +315,9 @@ TEST_F(Program, AFileSizeLimitIsAFailedSaveLikeAnyOther) {
     const std::string rest = outcome.err.substr(first.size());
     const std::string line = rest.substr(0, rest.find('\n') + 1);
     EXPECT_TRUE(std::regex_match(
-        line, std::regex("talivornexa: no lp or lpr command was found; saving the report to "
-                         "talivornexa-report-\\d{8}-\\d{6}\\.txt failed too \\(File too large\\)\n")))
+        line,
+        std::regex("talivornexa: no lp or lpr command was found; saving the report to "
+                   "talivornexa-report-\\d{8}-\\d{6}\\.txt failed too \\(File too large\\)\n")))
         << line;
     expect_page_of_the_run(rest.substr(line.size()));
     EXPECT_TRUE(saved_reports().empty());
@@ -363,8 +365,8 @@ TEST_F(Program, ASignalWhileTheSpoolerHangsStillLeavesThePageAndSaysWhere) {
             const std::vector<fs::path> saved = saved_reports();
             ASSERT_EQ(saved.size(), 1u);
             EXPECT_EQ(read_file(saved[0]), page_of(outcome));
-            EXPECT_EQ(outcome.err, cancelled + "the report was saved to " +
-                                       saved[0].filename().string() + "\n");
+            EXPECT_EQ(outcome.err,
+                      cancelled + "the report was saved to " + saved[0].filename().string() + "\n");
             fs::remove(saved[0]);
         } else {
             EXPECT_EQ(outcome.status, 3);
@@ -403,8 +405,9 @@ TEST_F(Program, HelpAndVersion) {
     const ProgramOutcome help = run({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part : {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
-                             "talivornexa < answers.txt > transcript.txt"}) {
+    for (const char* part :
+         {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
+          "talivornexa < answers.txt > transcript.txt", "4 standard output could not be written"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
 

@@ -129,10 +129,9 @@ TEST(RunInTerminal, WhileTheSpoolerRunsTheScreenSaysSoAndAnEndingSignalSavesTheC
         const TemporaryFolder folder;
         const fs::path dir = folder.path;
         fs::create_directory(dir / "bin");
-        std::ofstream(dir / "bin/lp") << "#!/bin/sh\ncat > /dev/null\necho $PPID > '"
-                                      << (dir / "program").string()
-                                      << "'\nsleep 300 & echo $! > '" << (dir / "helper").string()
-                                      << "'\nexec sleep 300\n";
+        std::ofstream(dir / "bin/lp")
+            << "#!/bin/sh\ncat > /dev/null\necho $PPID > '" << (dir / "program").string()
+            << "'\nsleep 300 & echo $! > '" << (dir / "helper").string() << "'\nexec sleep 300\n";
         fs::permissions(dir / "bin/lp", fs::perms::owner_all);
         std::ofstream(dir / "answers") << "Alex\n" << std::string(100, '\n') << "y\n";
 

@@ -164,8 +164,8 @@ int set_default_signals(posix_spawnattr_t& attr) {
     sigfillset(&all);
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
-    return first_error({posix_spawnattr_setsigmask(&attr, &none),
-                        posix_spawnattr_setsigdefault(&attr, &all)});
+    return first_error(
+        {posix_spawnattr_setsigmask(&attr, &none), posix_spawnattr_setsigdefault(&attr, &all)});
 }
 
 // Starts the command on the three pipe ends; returns 0, or the error that kept it from
@@ -173,13 +173,12 @@ int set_default_signals(posix_spawnattr_t& attr) {
 int spawn(const ProcessRun& run, int in, int out, int err, pid_t& pid) {
     Spawn s;
     if (s.error != 0) return s.error;
-    if (const int error =
-            first_error({set_streams(s.actions, in, out, err), set_default_signals(s.attr),
-                         // A group of its own, led by the command, to be ended as one.
-                         posix_spawnattr_setpgroup(&s.attr, 0),
-                         posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSIGMASK |
-                                                               POSIX_SPAWN_SETSIGDEF |
-                                                               POSIX_SPAWN_SETPGROUP)}))
+    if (const int error = first_error(
+            {set_streams(s.actions, in, out, err), set_default_signals(s.attr),
+             // A group of its own, led by the command, to be ended as one.
+             posix_spawnattr_setpgroup(&s.attr, 0),
+             posix_spawnattr_setflags(
+                 &s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP)}))
         return error;
     std::vector<char*> argv;
     for (const std::string& a : run.args)

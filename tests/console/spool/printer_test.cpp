@@ -259,9 +259,10 @@ TEST_F(SpoolPrinterTest, TheWatcherHearsWhoRunsAndACancelSavesThePageInstead) {
     SpoolPrinter p = printer();
     print_sample(p);
 
-    EXPECT_EQ(p.finish(watch), "printing with lp was cancelled when the program was asked to end"
-                               "; the report was saved to " +
-                                   (out / SAVED_NAME));
+    EXPECT_EQ(p.finish(watch),
+              "printing with lp was cancelled when the program was asked to end"
+              "; the report was saved to " +
+                  (out / SAVED_NAME));
     ::close(cancel[0]);
     ::close(cancel[1]);
     expect_saved_copy(out / SAVED_NAME);

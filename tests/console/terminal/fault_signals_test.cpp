@@ -63,8 +63,9 @@ class ShellRun {
     ShellRun() : dir_(make_dir()), pane_("env PS1='" + PROMPT + " ' bash --norc --noprofile -i") {
         const std::string d = dir_.string();
         if (!pane_.wait_until(at_prompt)) ADD_FAILURE() << "no prompt: " << pane_.text();
-        pane_.type("ulimit -c 0; stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
-                   TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " + settings_check("after"));
+        pane_.type("ulimit -c 0; stty -g > " + d + "/before; sh -c 'echo $$ > " + d +
+                   "/pid; exec " + TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " +
+                   settings_check("after"));
         pane_.press("Enter");
     }
     ~ShellRun() { fs::remove_all(dir_); }
