@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,32 +11,30 @@
 
 namespace {
 
+static_assert(std::atomic<int>::is_always_lock_free, "flags are set from a signal handler");
+
 std::atomic<int> first_request{0};
+std::atomic<int> answering{0};
 int pipe_read = -1;
 int pipe_write = -1;
-std::vector<struct sigaction> previous;
 
 void on_request(int signal) {
     const int saved_errno = errno;
     int none = 0;
-    first_request.compare_exchange_strong(none, signal);
+    if (!first_request.compare_exchange_strong(none, signal) && answering.load() == 0) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(pipe_write, &byte, 1);  // full: already rung
     errno = saved_errno;
-}
-
-sigset_t requests_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : ending_signals::requests())
-        sigaddset(&set, signal);
-    return set;
 }
 
 }  // namespace
 
 EndRequests::EndRequests() {
     first_request = 0;
+    answering = 0;
     int fds[2];
     if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
         pipe_read = fds[0];
@@ -44,19 +43,20 @@ EndRequests::EndRequests() {
     struct sigaction action {};
     action.sa_handler = on_request;
     sigemptyset(&action.sa_mask);
-    const auto& signals = ending_signals::requests();
-    previous.assign(signals.size(), {});
-    for (std::size_t i = 0; i < signals.size(); ++i)
-        ::sigaction(signals[i], &action, &previous[i]);
+    for (const int signal : ending_signals::requests())
+        ::sigaction(signal, &action, nullptr);
 }
 
 EndRequests::~EndRequests() {
-    const auto& signals = ending_signals::requests();
-    for (std::size_t i = 0; i < signals.size(); ++i)
-        ::sigaction(signals[i], &previous[i], nullptr);
+    for (const int signal : ending_signals::requests())
+        ::signal(signal, SIG_DFL);
     ::close(pipe_read);
     ::close(pipe_write);
     pipe_read = pipe_write = -1;
+}
+
+void EndRequests::answer_all() {
+    answering = 1;
 }
 
 int EndRequests::fd() const {
@@ -65,13 +65,4 @@ int EndRequests::fd() const {
 
 int EndRequests::signal() const {
     return first_request.load();
-}
-
-EndRequestsHeld::EndRequestsHeld() {
-    const sigset_t set = requests_set();
-    ::sigprocmask(SIG_BLOCK, &set, &saved_);
-}
-
-EndRequestsHeld::~EndRequestsHeld() {
-    ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }

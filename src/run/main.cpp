@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -125,16 +124,13 @@ int run(ConsoleOutput output, int& signal) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     }
-    std::optional<EndRequests> requests;
-    {
-        // From the console's handlers straight to these, so that none is missed between.
-        const EndRequestsHeld held;
-        console.finish();
-        requests.emplace();
-    }
+    // In before the console gives its handlers back, so that no request is missed between.
+    EndRequests requests;
+    console.finish();
     if (input_ended) say_error("the input ended before the questionnaire was finished");
-    const bool copy_on_stderr = deliver(printer, *requests);
-    if (signal == 0) signal = requests->signal();
+    requests.answer_all();
+    const bool copy_on_stderr = deliver(printer, requests);
+    if (signal == 0) signal = requests.signal();
     // Dying of the signal would hide that the page is on stderr.
     if (copy_on_stderr) {
         signal = 0;

@@ -139,12 +139,19 @@ void install() {
         sigaction(signal, &action, nullptr);
 }
 
+// Only what is still ours: a handler someone else has put in since stays.
+void give_back(int signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == on_signal)
+        ::signal(signal, SIG_DFL);
+}
+
 void uninstall() {
     disarm_restore();
     for (const int signal : JOB_CONTROL)
-        ::signal(signal, SIG_DFL);
+        give_back(signal);
     for (const int signal : ending_signals::requests())
-        ::signal(signal, SIG_DFL);
+        give_back(signal);
 }
 
 int wake_fd() {

@@ -15,7 +15,8 @@ namespace terminal_signals {
 // rest), Ctrl-Z, SIGCONT and SIGWINCH from now on, and restores the terminal on exit,
 // std::terminate and fatal signals once armed.
 void install();
-// Back to the default actions; the emergency restore is disarmed.
+// Back to the default actions, where no other handler has been put in since; the
+// emergency restore is disarmed.
 void uninstall();
 
 // Readable whenever a signal has arrived since the last drain().

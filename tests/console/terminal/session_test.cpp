@@ -83,6 +83,24 @@ TEST(TerminalSession, KeysComeOneByOneWithoutEchoAndReleaseGivesTheTerminalBack)
     EXPECT_TRUE(pty.line_mode_with_echo());
 }
 
+extern "C" void noted_elsewhere(int) {}
+
+// Whoever takes over a signal before the session ends keeps it.
+TEST(TerminalSession, ReleaseGivesBackOnlyTheHandlersStillItsOwn) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    struct sigaction other {};
+    other.sa_handler = noted_elsewhere;
+    sigemptyset(&other.sa_mask);
+    sigaction(SIGTERM, &other, nullptr);
+    session.release();
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, noted_elsewhere);
+    EXPECT_TRUE(handler_is_default(SIGINT));
+    ::signal(SIGTERM, SIG_DFL);
+}
+
 TEST(TerminalSession, AKeyboardThatIsNoTerminalIsLeftAlone) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
