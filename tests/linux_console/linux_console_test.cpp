@@ -39,7 +39,9 @@ struct TextMode {
     int rows;
 };
 
-void PrintTo(const TextMode& mode, std::ostream* out) { *out << mode.name; }
+void PrintTo(const TextMode& mode, std::ostream* out) {
+    *out << mode.name;
+}
 
 std::string kernel_command_line(const TextMode& mode) {
     // vgacon alone: no mode setting, so no framebuffer console takes over; kernel messages
@@ -120,8 +122,8 @@ std::vector<Checkpoint> checkpoints(const std::vector<std::string>& keys,
     const auto at = std::search(keys.begin(), keys.end(), revisit.begin(), revisit.end());
     if (at == keys.end()) throw std::logic_error("the run has no revisit of 30 and 5");
     const std::size_t r = static_cast<std::size_t>(at - keys.begin());
-    const std::size_t again = static_cast<std::size_t>(
-        std::find(keys.begin(), keys.end(), "maybe") - keys.begin());
+    const std::size_t again =
+        static_cast<std::size_t>(std::find(keys.begin(), keys.end(), "maybe") - keys.begin());
     return {{"name prompt (then F1 and Up pressed)", 0},
             {"greeting with the scale", 1},
             {"99: which statement", r + 1},
@@ -134,8 +136,8 @@ std::vector<Checkpoint> checkpoints(const std::vector<std::string>& keys,
             {"the hard-copy question asked again", again + 1}};
 }
 
-// The closing screen as it stays when the program has ended, the shell's prompt in the
-// console's own colours at the start of the row below its last text.
+// The closing screen as it stays when the program has ended, with the shell's prompt in
+// the console's own colours at the start of the row below its last text.
 VgaScreen closing_with_shell_prompt(const Screen& closing, int rows) {
     VgaScreen screen = vga_of(closing, rows, true);
     int last_text = 0;
@@ -144,9 +146,9 @@ VgaScreen closing_with_shell_prompt(const Screen& closing, int rows) {
     }
     screen.cursor_row = last_text + 1;
     screen.cursor_col = static_cast<int>(SHELL_PROMPT.size()) + 1;
-    for (int c = 1; c <= VgaScreen::COLS; ++c) {
-        const char ch = c <= static_cast<int>(SHELL_PROMPT.size()) ? SHELL_PROMPT[c - 1] : ' ';
-        screen.cell(screen.cursor_row, c) = {static_cast<unsigned char>(ch), 0x07};
+    for (std::size_t i = 0; i < SHELL_PROMPT.size(); ++i) {
+        screen.cell(screen.cursor_row, static_cast<int>(i) + 1) = {
+            static_cast<unsigned char>(SHELL_PROMPT[i]), 0x07};
     }
     return screen;
 }

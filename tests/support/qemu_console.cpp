@@ -54,7 +54,7 @@ std::string json_string(std::string_view text) {
     return out + "\"";
 }
 
-// The string value of `"return": "..."` in an answer; QEMU escapes only these.
+// The string value of `"return": "..."` in an answer, with the escapes its text holds.
 std::string returned_string(const std::string& answer) {
     const std::string key = "\"return\": \"";
     std::size_t at = answer.find(key);
@@ -65,34 +65,53 @@ std::string returned_string(const std::string& answer) {
             text += answer[at];
             continue;
         }
-        const char escaped = answer[++at];
-        if (escaped == 'n') text += '\n';
-        else if (escaped == 'r') text += '\r';
-        else if (escaped == 't') text += '\t';
-        else if (escaped == 'u' && at + 4 < answer.size()) {
-            text += static_cast<char>(std::stoi(answer.substr(at + 1, 4), nullptr, 16));
-            at += 4;
-        } else text += escaped;
+        switch (const char escaped = answer[++at]) {
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'u':
+                if (at + 4 >= answer.size()) return text;
+                text += static_cast<char>(std::stoi(answer.substr(at + 1, 4), nullptr, 16));
+                at += 4;
+                break;
+            default:
+                text += escaped;
+        }
     }
     return text;
 }
 
 // QEMU's name of the key that types `ch`, and whether Shift goes with it.
 std::pair<std::string, bool> key_of(char ch) {
-    if (std::islower(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)))
+    if (std::islower(static_cast<unsigned char>(ch)) ||
+        std::isdigit(static_cast<unsigned char>(ch)))
         return {std::string(1, ch), false};
     if (std::isupper(static_cast<unsigned char>(ch)))
         return {std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(ch)))),
                 true};
     switch (ch) {
-        case ' ': return {"spc", false};
-        case '\r': return {"ret", false};
-        case '\x7f': return {"backspace", false};
-        case '.': return {"dot", false};
-        case ',': return {"comma", false};
-        case '-': return {"minus", false};
-        case '/': return {"slash", false};
-        default: throw std::invalid_argument("no key types '" + std::string(1, ch) + "'");
+        case ' ':
+            return {"spc", false};
+        case '\r':
+            return {"ret", false};
+        case '\x7f':
+            return {"backspace", false};
+        case '.':
+            return {"dot", false};
+        case ',':
+            return {"comma", false};
+        case '-':
+            return {"minus", false};
+        case '/':
+            return {"slash", false};
+        default:
+            throw std::invalid_argument("no key types '" + std::string(1, ch) + "'");
     }
 }
 
@@ -102,14 +121,13 @@ QemuConsole::QemuConsole(const std::filesystem::path& kernel,
                          const std::filesystem::path& initramfs, const std::string& append) {
     const std::string socket_path = (folder_.path / "qmp.sock").string();
     const std::string log_path = (folder_.path / "qemu.log").string();
-    std::vector<std::string> argv{"qemu-system-x86_64",
-                                  // KVM may hang on virtual build machines.
-                                  "-accel", "tcg", "-m", "256", "-smp", "1", "-nodefaults",
-                                  "-vga", "std", "-display", "none", "-no-reboot", "-kernel",
-                                  kernel.string(), "-initrd", initramfs.string(), "-append",
-                                  append, "-chardev",
-                                  "socket,id=qmp,path=" + socket_path + ",server=on,wait=off",
-                                  "-mon", "chardev=qmp,mode=control"};
+    std::vector<std::string> argv{
+        "qemu-system-x86_64",
+        // KVM may hang on virtual build machines.
+        "-accel", "tcg", "-m", "256", "-smp", "1", "-nodefaults", "-vga", "std", "-display", "none",
+        "-no-reboot", "-kernel", kernel.string(), "-initrd", initramfs.string(), "-append", append,
+        "-chardev", "socket,id=qmp,path=" + socket_path + ",server=on,wait=off", "-mon",
+        "chardev=qmp,mode=control"};
     std::vector<char*> args;
     for (std::string& arg : argv)
         args.push_back(arg.data());
@@ -162,7 +180,8 @@ std::string QemuConsole::log() const {
 std::string QemuConsole::command(const std::string& json) {
     if (!json.empty()) {
         const std::string line = json + "\n";
-        if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        if (send(socket_, line.data(), line.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(line.size()))
             throw std::runtime_error("QMP: cannot send " + json);
     }
     const Clock::time_point deadline = Clock::now() + ANSWER_LIMIT;
@@ -258,8 +277,8 @@ bool QemuConsole::wait_until(const std::function<bool(const Look&)>& done, milli
 }
 
 void QemuConsole::send_keys(const std::string& keys) {
-    command(R"({"execute": "send-key", "arguments": {"keys": [)" + keys +
-            R"(], "hold-time": )" + std::to_string(KEY_HOLD_MS) + "}}");
+    command(R"({"execute": "send-key", "arguments": {"keys": [)" + keys + R"(], "hold-time": )" +
+            std::to_string(KEY_HOLD_MS) + "}}");
 }
 
 void QemuConsole::type(std::string_view text) {

@@ -89,8 +89,8 @@ VgaDifference vga_difference(const VgaScreen& want, const VgaScreen& got) {
         }
     }
     difference.cursor = want.cursor_shown != got.cursor_shown ||
-                        (want.cursor_shown && (want.cursor_row != got.cursor_row ||
-                                               want.cursor_col != got.cursor_col));
+                        (want.cursor_shown &&
+                         (want.cursor_row != got.cursor_row || want.cursor_col != got.cursor_col));
     if (difference.cursor) {
         difference.picture +=
             "cursor: want " + cursor_text(want) + ", got " + cursor_text(got) + "\n";
