@@ -1,6 +1,7 @@
 // One whole run typed on the Linux kernel's own console in VGA text mode, booted in QEMU:
 // at checkpoints through the run, every cell of the video memory (its code page 437 byte
-// and its attribute) and the hardware cursor must be what the program's screen holds.
+// and its attribute, a blank's foreground only under the cursor) and the hardware cursor
+// must show what the program's screen holds.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,8 @@ constexpr std::string_view SHELL_PROMPT = "ready$ ";
 
 struct TextMode {
     const char* name;
-    // The boot loader's video mode: the BIOS's 80x25, or its 8-pixel font for 80x50.
+    // The kernel's boot-time video mode: "normal" keeps the BIOS's 80x25, "ext" loads the
+    // 8-pixel font for 80x50 (mode 0x0F01).
     const char* vga;
     int rows;
 };
@@ -44,8 +46,9 @@ void PrintTo(const TextMode& mode, std::ostream* out) {
 }
 
 std::string kernel_command_line(const TextMode& mode) {
-    // vgacon alone: no mode setting, so no framebuffer console takes over; kernel messages
-    // would land on the screen under test.
+    // vgacon alone: with no mode setting no framebuffer console takes the screen over.
+    // Kernel messages would land on the screen under test, so only emergencies print, and
+    // the screen never blanks.
     return std::string("nomodeset vga=") + mode.vga +
            " console=tty0 quiet loglevel=1 consoleblank=0";
 }
