@@ -29,8 +29,8 @@ bool colour_wanted() {
 
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output) {
-    sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
+SystemConsole::SystemConsole(ConsoleOutput output, std::function<void(int error)> on_output_error) {
+    sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
     if (output == ConsoleOutput::Automatic && drawn_on_terminal()) {
         auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
         if (session->raw()) {

@@ -34,7 +34,8 @@ ProgramInShell::ProgramInShell(TmuxSession::Options options)
             std::move(options)) {
     const std::string d = dir_.path.string();
     if (!back_at_shell()) return;  // every later wait fails and says what the pane shows
-    pane_.type("stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
+    // No core files from the signals that would dump one.
+    pane_.type("ulimit -c 0; stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
                TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " + settings_check("after"));
     pane_.press("Enter");
 }

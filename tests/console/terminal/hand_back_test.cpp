@@ -6,27 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/statement_table.h"
 #include "support/program_in_shell.h"
 
 namespace {
 
-TEST(HandBack, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
-    struct Case {
-        const char* what;
-        int signal;  // 0: Ctrl-C typed
-        bool during_title;
-        const char* status;
-    };
-    const Case cases[] = {
-        {"SIGTERM at a statement", SIGTERM, false, "143"},
-        {"SIGHUP at a statement", SIGHUP, false, "129"},
-        {"Ctrl-C at a statement", 0, false, "130"},
-        {"SIGTERM while the title flashes", SIGTERM, true, "143"},
-        {"SIGHUP while the title flashes", SIGHUP, true, "129"},
-    };
-    for (const Case& c : cases) {
+struct EndingCase {
+    const char* what;
+    int signal;  // 0: Ctrl-C typed
+    bool during_title;
+    std::string status;
+};
+
+void expect_each_hands_back(const std::vector<EndingCase>& cases) {
+    for (const EndingCase& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramInShell run;
         const std::string last_screen =
@@ -45,6 +40,35 @@ TEST(HandBack, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
         EXPECT_NE(run.pane().text().find(last_screen), std::string::npos)
             << "the last screen stays";
     }
+}
+
+TEST(HandBack, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
+    expect_each_hands_back({
+        {"SIGTERM at a statement", SIGTERM, false, "143"},
+        {"SIGHUP at a statement", SIGHUP, false, "129"},
+        {"Ctrl-C at a statement", 0, false, "130"},
+        {"SIGTERM while the title flashes", SIGTERM, true, "143"},
+        {"SIGHUP while the title flashes", SIGHUP, true, "129"},
+    });
+}
+
+// Every other signal whose default action ends the process, faults among them.
+TEST(HandBack, EveryOtherSignalThatEndsTheProcessHandsTheTerminalBackToo) {
+    expect_each_hands_back({
+        {"SIGUSR1 at a statement", SIGUSR1, false, "138"},
+        {"SIGUSR2 while the title flashes", SIGUSR2, true, "140"},
+        {"SIGALRM at a statement", SIGALRM, false, "142"},
+        {"SIGVTALRM while the title flashes", SIGVTALRM, true, "154"},
+        {"SIGPROF at a statement", SIGPROF, false, "155"},
+        {"SIGXCPU while the title flashes", SIGXCPU, true, "152"},
+        {"SIGSYS at a statement", SIGSYS, false, "159"},
+        {"SIGTRAP while the title flashes", SIGTRAP, true, "133"},
+        {"SIGPWR at a statement", SIGPWR, false, "158"},
+        {"SIGIO while the title flashes", SIGIO, true, "157"},
+        {"SIGSTKFLT at a statement", SIGSTKFLT, false, "144"},
+        {"a real-time signal while the title flashes", SIGRTMIN, true,
+         std::to_string(128 + SIGRTMIN)},
+    });
 }
 
 TEST(HandBack, CtrlDOnAnEmptyReplyEndsTheInput) {
