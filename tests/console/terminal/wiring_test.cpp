@@ -113,14 +113,12 @@ TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
         std::string lines;
         for (const std::string& reply : typed)
             lines += reply + "\n";
-        {
-            std::ofstream(in, std::ios::binary) << lines;
-        }
-        PtyProgram program({"/bin/bash", "-c", wiring.command},
-                           {"PATH=/usr/bin:/bin", "TERM=xterm-256color",
-                            "P=" + std::string(TALIVORNEXA_BINARY), "I=" + in, "O=" + out,
-                            "E=" + err},
-                           ROWS, COLS);
+        { std::ofstream(in, std::ios::binary) << lines; }
+        PtyProgram program(
+            {"/bin/bash", "-c", wiring.command},
+            {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "P=" + std::string(TALIVORNEXA_BINARY),
+             "I=" + in, "O=" + out, "E=" + err},
+            ROWS, COLS);
         std::size_t seen_up_to = 0;
         if (wiring.typed) {
             const TypedRun run = type_at_prompts(program, ROWS, COLS, typed, screens, LIMIT);
@@ -128,7 +126,8 @@ TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
             VtermTerminal terminal(ROWS, COLS);
             std::size_t fed = 0;
             for (std::size_t k = 0; k < run.checkpoints.size(); ++k) {
-                terminal.feed(std::string_view(program.output()).substr(fed, run.checkpoints[k] - fed));
+                terminal.feed(
+                    std::string_view(program.output()).substr(fed, run.checkpoints[k] - fed));
                 fed = run.checkpoints[k];
                 EXPECT_EQ(terminal_differs(terminal, screens[k], true), "") << "at prompt " << k;
             }
