@@ -128,7 +128,11 @@ bool InputDecoder::continues(unsigned char byte) {
             return escape(byte);
         case State::Intermediate:
             if (!printable(byte)) return false;
-            if (byte >= 0x30) finish();
+            if (byte >= 0x30) {
+                finish();
+            } else {
+                keep(byte);
+            }
             return true;
         case State::CsiStart:
             if (byte == '[' || byte == 'M') {
