@@ -38,8 +38,8 @@ int keyboard_terminal() {
 
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output) {
-    sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
+SystemConsole::SystemConsole(ConsoleOutput output, std::function<void(int error)> on_output_error) {
+    sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
     const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw();
     if (automatic && isatty(STDOUT_FILENO)) {
         display_ = drawn_on(STDOUT_FILENO, *sink_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "console/byte_sink.h"
@@ -17,20 +18,24 @@ enum class ConsoleOutput { Automatic, Plain };
 // written as plain lines.
 class SystemConsole {
   public:
-    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic);
+    // `on_output_error` hears once of the first write to standard output that failed.
+    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic,
+                           std::function<void(int error)> on_output_error = {});
     ~SystemConsole();
     SystemConsole(const SystemConsole&) = delete;
     SystemConsole& operator=(const SystemConsole&) = delete;
 
     Console& console() { return *console_; }
+    // The errno of the write to standard output that failed; 0 while all succeeded.
+    int output_error() const { return sink_->error(); }
 
   private:
     // The display drawn on `out_fd`, with the keyboard that goes with it.
     std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink);
 
     int terminal_fd_ = -1;
-    std::unique_ptr<ByteSink> terminal_sink_;
-    std::unique_ptr<ByteSink> sink_;
+    std::unique_ptr<FdSink> terminal_sink_;
+    std::unique_ptr<FdSink> sink_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<Console> console_;
