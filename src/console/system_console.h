@@ -13,7 +13,9 @@
 enum class ConsoleOutput { Automatic, Plain };
 
 // The console on this process's standard input and output: drawn on the terminal when
-// standard output is one (and TERM is set and not "dumb"), else written as plain lines.
+// standard output is one (and TERM is set and not "dumb"); drawn on the terminal typed at
+// and written as plain lines to standard output when only standard input is one; else
+// written as plain lines.
 class SystemConsole {
   public:
     // `on_output_error` hears once of the first write to standard output that failed.
@@ -28,6 +30,11 @@ class SystemConsole {
     int output_error() const { return sink_->error(); }
 
   private:
+    // The display drawn on `out_fd`, with the keyboard that goes with it.
+    std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink);
+
+    int terminal_fd_ = -1;
+    std::unique_ptr<FdSink> terminal_sink_;
     std::unique_ptr<FdSink> sink_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;

@@ -41,9 +41,10 @@ constexpr std::string_view USAGE =
     "the answer to the hard copy question (Y or N):\n"
     "    talivornexa < answers.txt > transcript.txt\n"
     "\n"
-    "Exit status: 0 finished, 1 input ended early, 2 unknown argument, 130 Ctrl-C,\n"
-    "3 finished but the copy could neither be printed nor saved (it is on stderr),\n"
-    "4 standard output could not be written (the copy is still printed or saved).\n";
+    "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
+    "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
+    "(it is on stderr), 4 standard output could not be written (the copy is still\n"
+    "printed or saved).\n";
 
 void say_error(const std::string& line) {
     std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
@@ -119,17 +120,26 @@ int run(ConsoleOutput output, int& signal) {
     SpoolPrinter printer;
     Console& console = system.console();
     bool input_ended = false;
+    int read_error = 0;
     try {
         run_questionnaire(console, printer);
     } catch (const InputEnded&) {
         input_ended = true;
+    } catch (const InputFailed& failed) {
+        // Unfinished for want of replies too; the message tells the two apart.
+        input_ended = true;
+        read_error = failed.error;
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     }
     // In before the console gives its handlers back, so that no request is missed between.
     EndRequests requests;
     console.finish();
-    if (input_ended) say_error("the input ended before the questionnaire was finished");
+    if (read_error != 0) {
+        say_error(std::string("the input could not be read (") + std::strerror(read_error) + ")");
+    } else if (input_ended) {
+        say_error("the input ended before the questionnaire was finished");
+    }
     requests.answer_all();
     const bool copy_on_stderr = deliver(printer, requests);
     if (signal == 0) signal = requests.signal();

@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "run/questionnaire.h"
+#include "run/title_screen.h"
 #include "support/memory_printer.h"
 #include "support/script_keyboard.h"
 #include "support/temporary_folder.h"
@@ -96,6 +97,11 @@ const std::vector<std::string>& whole_run_replies() {
     return replies;
 }
 
+Screen model_screen_after(const std::vector<std::string>& replies) {
+    bool finished = false;
+    return model_screen(replies, replies.size(), finished);
+}
+
 std::vector<Screen> model_screens(const std::vector<std::string>& replies) {
     std::vector<Screen> screens;
     for (std::size_t count = 0; count <= replies.size(); ++count) {
@@ -107,6 +113,16 @@ std::vector<Screen> model_screens(const std::vector<std::string>& replies) {
         }
     }
     return screens;
+}
+
+Screen model_title_screen() {
+    NoDisplay display;
+    ScriptKeyboard keyboard("");
+    Console console(display, keyboard);
+    show_title(console);
+    Screen screen = console.screen();
+    screen.set_observer(nullptr);
+    return screen;
 }
 
 TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,

@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "content/statement_table.h"
-#include "run/title_screen.h"
 #include "support/program_in_shell.h"
 #include "support/pty_program.h"
-#include "support/script_keyboard.h"
 #include "support/temporary_folder.h"
 #include "support/terminal_check.h"
 #include "support/typed_run.h"
@@ -87,23 +84,6 @@ class ProgramOnPty {
     std::size_t fed_ = 0;
 };
 
-class NoDisplay : public Display {
-  public:
-    void show(const Screen&) override {}
-    void finish(const Screen&) override {}
-};
-
-// The program's own title screen once its title has flashed through every colour.
-Screen title_screen() {
-    NoDisplay display;
-    ScriptKeyboard keyboard("");
-    Console console(display, keyboard);
-    show_title(console);
-    Screen screen = console.screen();
-    screen.set_observer(nullptr);
-    return screen;
-}
-
 TEST(Redraw, CtrlLAtAPromptDrawsEveryCellAgainAndKeepsTheReplyTypedSoFar) {
     const std::vector<std::string>& replies = whole_run_replies();
     const std::vector<Screen> screens = model_screens(replies);
@@ -137,7 +117,7 @@ TEST(Redraw, CtrlLWhileTheTitleShowsDrawsItAgain) {
     ASSERT_TRUE(run.garble());
     run.type(std::string(1, CTRL_L));
     // Before the title is over: the name prompt clears the screen anyway.
-    EXPECT_TRUE(run.shows(title_screen()));
+    EXPECT_TRUE(run.shows(model_title_screen()));
     EXPECT_TRUE(run.shows(screens[0]));
 }
 

@@ -1,0 +1,47 @@
+#include "console/transcript_display.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/string_sink.h"
+
+namespace {
+
+// The display on the terminal, noting what reached it.
+class NotingDisplay : public Display {
+  public:
+    explicit NotingDisplay(std::vector<std::string>& calls) : calls_(calls) {}
+    void show(const Screen&) override { calls_.push_back("show"); }
+    void redraw(const Screen&) override { calls_.push_back("redraw"); }
+    void pause(const Screen&, std::chrono::milliseconds,
+               const std::function<bool()>& redraw_typed) override {
+        calls_.push_back(redraw_typed && redraw_typed() ? "pause, redraw typed" : "pause");
+    }
+    void finish(const Screen&) override { calls_.push_back("finish"); }
+
+  private:
+    std::vector<std::string>& calls_;
+};
+
+// The terminal gets what the user must see at once, Ctrl-L's redraw included; the plain
+// lines wait for the end.
+TEST(TranscriptDisplay, TheTerminalGetsEveryCallAndTheLinesComeOnceAtTheEnd) {
+    std::vector<std::string> calls;
+    StringSink transcript;
+    TranscriptDisplay display(std::make_unique<NotingDisplay>(calls), transcript);
+    Screen screen;
+    screen.put_char('A');
+    display.show(screen);
+    display.redraw(screen);
+    display.pause(screen, std::chrono::milliseconds(1), [] { return true; });
+    EXPECT_EQ(transcript.data, "");
+    display.finish(screen);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"show", "redraw", "pause, redraw typed", "finish"}));
+    EXPECT_EQ(transcript.data, "A\n");
+}
+
+}  // namespace
