@@ -31,7 +31,9 @@ bool colour_wanted() {
 
 SystemConsole::SystemConsole(ConsoleOutput output) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
-    if (output == ConsoleOutput::Automatic && drawn_on_terminal()) {
+    const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
+    // A terminal that cannot place its cursor as the renderer does gets plain lines.
+    if (output == ConsoleOutput::Automatic && drawn_on_terminal() && caps.addresses_cursor) {
         auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
         if (session->raw()) {
             keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
@@ -40,8 +42,8 @@ SystemConsole::SystemConsole(ConsoleOutput output) {
             // Replies come as lines from a pipe or a file; the console shows them.
             keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false);
         }
-        display_ = std::make_unique<TerminalDisplay>(*sink_, std::move(session), colour_wanted(),
-                                                     terminal_caps(std::getenv("TERM")));
+        display_ =
+            std::make_unique<TerminalDisplay>(*sink_, std::move(session), colour_wanted(), caps);
     } else {
         display_ = std::make_unique<PlainDisplay>(*sink_);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);

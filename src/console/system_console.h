@@ -12,7 +12,8 @@
 enum class ConsoleOutput { Automatic, Plain };
 
 // The console on this process's standard input and output: drawn on the terminal when
-// standard output is one (and TERM is set and not "dumb"), else written as plain lines.
+// standard output is one (TERM set, not "dumb", and able to place the cursor), else
+// written as plain lines.
 class SystemConsole {
   public:
     explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic);
