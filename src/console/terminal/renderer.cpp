@@ -642,9 +642,9 @@ void TerminalRenderer::set_blank_pen(const Glyph& blank) {
 void TerminalRenderer::put(int row, int col, const Glyph& glyph) {
     cp437::append_utf8(out_, glyph.ch);
     shown(row, col) = Glyph{glyph.ch, pen_fg_, pen_bg_};
-    // In the last column, terminals disagree on where the cursor is left; one that wraps
-    // at once has moved it to the next row.
+    // In the last column, terminals disagree on where the cursor is left. With autowrap
+    // on it waits to wrap, or has wrapped; only CUP is then sure to move it.
     col_ = col < size_.cols ? col + 1 : 0;
     const bool wraps = caps_.wraps_by_default && !modes_.active(TerminalModes::Mode::NoAutowrap);
-    if (col_ == 0 && wraps && !caps_.wrap_waits) row_ = 0;
+    if (col_ == 0 && wraps) row_ = 0;
 }

@@ -45,8 +45,8 @@ TEST(TerminalCaps, ReadFromTheTerminfoEntry) {
         EXPECT_EQ(caps.colors, c.colors);
         // Every one of these has the rest in the renderer's form.
         EXPECT_TRUE(caps.addresses_cursor && caps.moves_by_count && caps.returns &&
-                    caps.backspaces && caps.line_feeds && caps.erases_line &&
-                    caps.erases_below && caps.sets_scroll_region && caps.scrolls_up_by_line &&
+                    caps.backspaces && caps.line_feeds && caps.erases_line && caps.erases_below &&
+                    caps.sets_scroll_region && caps.scrolls_up_by_line &&
                     caps.scrolls_down_by_line && caps.wraps_by_default && caps.wrap_waits);
     }
 }
