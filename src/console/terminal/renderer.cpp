@@ -545,10 +545,11 @@ void TerminalRenderer::move_to(int row, int col) {
         // A line end goes down a row without scrolling anywhere above the bottom margin.
         // The terminal usually sends it as CR LF, a byte more than it looks.
         const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
-        const auto along = horizontal_move(row, 1, col);
-        if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds && along) {
-            const std::string line_end = "\r\n" + *along;
-            if (line_end.size() + 1 < best.size()) best = line_end;
+        if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds) {
+            if (const auto along = horizontal_move(row, 1, col)) {
+                const std::string line_end = "\r\n" + *along;
+                if (line_end.size() + 1 < best.size()) best = line_end;
+            }
         }
     }
     out_ += best;
