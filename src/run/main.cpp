@@ -113,8 +113,9 @@ bool deliver(SpoolPrinter& printer, const EndRequests& requests) {
 // Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
 // the run and the caller must die of it once the console is gone.
 int run(ConsoleOutput output, int& signal) {
-    SystemConsole system(
-        output, [](int error) { say_output_failed(error, "; the rest of the run is not shown"); });
+    SystemConsole system(output, [](int error) {
+        say_output_failed(error, "; the rest of the run is not written there");
+    });
     SpoolPrinter printer;
     Console& console = system.console();
     bool input_ended = false;
