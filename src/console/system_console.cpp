@@ -29,23 +29,25 @@ bool colour_wanted() {
 
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output) {
+SystemConsole::SystemConsole(ConsoleOutput output, Charset charset) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
     if (output == ConsoleOutput::Automatic && drawn_on_terminal()) {
         auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
         if (session->raw()) {
             keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
-                                                           session->edit_keys());
+                                                           session->edit_keys(), charset);
         } else {
             // Replies come as lines from a pipe or a file; the console shows them.
-            keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false);
+            keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
         }
-        display_ = std::make_unique<TerminalDisplay>(*sink_, std::move(session), colour_wanted(),
-                                                     terminal_caps(std::getenv("TERM")));
+        const char* term = std::getenv("TERM");
+        display_ = std::make_unique<TerminalDisplay>(
+            *sink_, std::move(session), colour_wanted(), terminal_caps(term),
+            GlyphEncoder(charset, terminal_line_drawing(term)));
     } else {
-        display_ = std::make_unique<PlainDisplay>(*sink_);
+        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed);
+        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
     }
     console_ = std::make_unique<Console>(*display_, *keyboard_);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/byte_sink.h"
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/keyboard.h"
@@ -12,10 +13,11 @@
 enum class ConsoleOutput { Automatic, Plain };
 
 // The console on this process's standard input and output: drawn on the terminal when
-// standard output is one (and TERM is set and not "dumb"), else written as plain lines.
+// standard output is one (and TERM is set and not "dumb"), else written as plain lines;
+// either way in `charset`, the user's, and typed bytes are read in it too.
 class SystemConsole {
   public:
-    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic);
+    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic, Charset charset = {});
     ~SystemConsole();
     SystemConsole(const SystemConsole&) = delete;
     SystemConsole& operator=(const SystemConsole&) = delete;

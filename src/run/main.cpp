@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/charset.h"
 #include "console/keyboard.h"
 #include "console/spool/printer.h"
 #include "console/system_console.h"
@@ -52,8 +54,11 @@ int deliver(SpoolPrinter& printer) {
 // Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
 // the run and the caller must die of it once the console is gone.
 int run(ConsoleOutput output, int& signal) {
-    SystemConsole system(output);
-    SpoolPrinter printer;
+    const Charset charset = Charset::of_locale();
+    SystemConsole system(output, charset);
+    SpoolSettings settings;
+    settings.charset = charset;
+    SpoolPrinter printer(std::move(settings));
     Console& console = system.console();
     try {
         run_questionnaire(console, printer);

@@ -12,8 +12,8 @@ class TerminalKeyboard : public ByteKeyboard {
     // How long a lone Esc may wait for the rest of an escape sequence.
     static constexpr std::chrono::milliseconds ESCAPE_WAIT{50};
 
-    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {})
-        : ByteKeyboard(InputDecoder(true, keys)), fd_(fd), wake_fd_(wake_fd) {}
+    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {}, Charset charset = {})
+        : ByteKeyboard(InputDecoder(true, keys, charset)), fd_(fd), wake_fd_(wake_fd) {}
 
   private:
     bool read_more() override;
