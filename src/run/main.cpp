@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,8 +34,9 @@ constexpr std::string_view USAGE =
     "the answer to the hard copy question (Y or N):\n"
     "    talivornexa < answers.txt > transcript.txt\n"
     "\n"
-    "Exit status: 0 finished, 1 input ended early, 2 unknown argument, 130 Ctrl-C,\n"
-    "3 finished but the copy could neither be printed nor saved (it is on stderr).\n";
+    "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
+    "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
+    "(it is on stderr).\n";
 
 void say_error(const std::string& line) {
     std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
@@ -65,6 +67,11 @@ int run(ConsoleOutput output, int& signal) {
     } catch (const InputEnded&) {
         console.finish();
         say_error("the input ended before the questionnaire was finished");
+        return EXIT_INPUT_ENDED;
+    } catch (const InputFailed& failed) {
+        // Unfinished for want of replies, as above; the message tells the two apart.
+        console.finish();
+        say_error(std::string("the input could not be read (") + std::strerror(failed.error) + ")");
         return EXIT_INPUT_ENDED;
     } catch (const Interrupted& interrupted) {
         console.finish();

@@ -1,10 +1,14 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -232,6 +236,21 @@ TEST_F(Program, InputEndingAtAPromptGivesStatus1AndOneLine) {
     EXPECT_EQ(at_question.err, INPUT_ENDED_LINE);
     EXPECT_NE(at_question.out.find("Would you like a hard copy of the results (Y/N)?"),
               std::string::npos);
+}
+
+// A read that fails is no end of input: the user is told why, with the same status.
+TEST_F(Program, StandardInputThatCannotBeReadIsReportedAsSuch) {
+    const fs::path folder = sandbox_.working_folder();
+    const fs::path out = folder / "out";
+    const fs::path err = folder / "err";
+    const std::string command = "'" + std::string(TALIVORNEXA_BINARY) + "' < '" + folder.string() +
+                                "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(err).value_or(""), "talivornexa: the input could not be read (" +
+                                               std::string(std::strerror(EISDIR)) + ")\n");
+    EXPECT_NE(read_file(out).value_or("").find("Hello, what is your name?"), std::string::npos);
 }
 
 TEST_F(Program, HelpAndVersion) {
