@@ -13,8 +13,7 @@
 // lose is written just before.
 class PlainDisplay : public Display {
   public:
-    explicit PlainDisplay(ByteSink& sink, Charset charset = {})
-        : sink_(sink), charset_(charset) {}
+    explicit PlainDisplay(ByteSink& sink, Charset charset = {}) : sink_(sink), charset_(charset) {}
 
     void show(const Screen& screen) override;
     // Output is held until the program really waits, so a scripted run costs a few

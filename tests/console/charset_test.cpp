@@ -61,8 +61,8 @@ TEST(Charset, WhatASetLacksBecomesAnAsciiLookAlikeOrAQuestionMark) {
         char32_t ch;
         const char* shown;
     } cases[] = {
-        {latin1, U'╔', "+"}, {latin1, U'═', "="}, {latin1, U'║', "|"}, {latin1, U'─', "-"},
-        {latin1, U'┼', "+"}, {latin1, U'█', "#"}, {latin1, U'α', "?"}, {latin1, U'é', "\xE9"},
+        {latin1, U'╔', "+"}, {latin1, U'═', "="}, {latin1, U'║', "|"},  {latin1, U'─', "-"},
+        {latin1, U'┼', "+"}, {latin1, U'█', "#"}, {latin1, U'α', "?"},  {latin1, U'é', "\xE9"},
         {koi8, U'é', "e"},   {koi8, U'Ñ', "N"},   {koi8, U'═', "\xA0"},
     };
     for (const auto& c : cases) {

@@ -295,8 +295,14 @@ TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
         {"ISO-8859-1", "Ren\xE9", "Ren\x82"},
         {"ISO-8859-1", "\xE1\xFF\xA0", "\xA0\x98\xFF"},
         {"ISO-8859-1", "\xC3\xA9\xD7", "???"},
-        {"ISO-8859-1", "a\x85\x8D" "b", "ab"},
-        {"ISO-8859-1", "a\x9B" "5~b\xE9", "ab\x82"},
+        {"ISO-8859-1",
+         "a\x85\x8D"
+         "b",
+         "ab"},
+        {"ISO-8859-1",
+         "a\x9B"
+         "5~b\xE9",
+         "ab\x82"},
         {"ISO-8859-7", "\xE1", "\xE0"},
         {"KOI8-R", "\xA0\xC1", "\xCD?"},
         {"ISO-8859-3", "\xA5", "?"},

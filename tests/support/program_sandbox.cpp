@@ -26,7 +26,8 @@ ProgramSandbox::~ProgramSandbox() {
 }
 
 ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const std::string& input,
-                                   unsigned watchdog_seconds) {
+                                   unsigned watchdog_seconds,
+                                   const std::vector<std::string>& environment) {
     std::ofstream(dir_ / "input", std::ios::binary) << input;
     const std::string in_path = (dir_ / "input").string();
     const std::string out_path = (dir_ / "stdout").string();
@@ -36,7 +37,10 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    char* envp[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> envp{const_cast<char*>(path.c_str())};
+    for (const std::string& variable : environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -48,7 +52,7 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
         dup2(out, 1);
         dup2(err, 2);
         alarm(watchdog_seconds);
-        execve(TALIVORNEXA_BINARY, argv.data(), envp);
+        execve(TALIVORNEXA_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     int wait_status = 0;

@@ -28,9 +28,11 @@ class ProgramSandbox {
     ProgramSandbox(const ProgramSandbox&) = delete;
     ProgramSandbox& operator=(const ProgramSandbox&) = delete;
 
-    // A program still running after `watchdog_seconds` is ended by SIGALRM.
+    // A program still running after `watchdog_seconds` is ended by SIGALRM. `environment`
+    // ("NAME=value") comes on top of PATH.
     ProgramOutcome run(const std::vector<std::string>& args, const std::string& input,
-                       unsigned watchdog_seconds = 20);
+                       unsigned watchdog_seconds = 20,
+                       const std::vector<std::string>& environment = {});
 
     const std::filesystem::path& working_folder() const { return cwd_; }
     // The one folder PATH names: empty unless a test puts a command in it.

@@ -65,7 +65,8 @@ GlyphEncoder::Bytes GlyphEncoder::encode(char32_t ch) const {
     std::string out;
     if (!charset_.append(out, ch)) {
         for (const LineDrawing& line : LINE_DRAWING) {
-            const char drawn = line.ch == ch ? drawn_by_[static_cast<unsigned char>(line.vt100)] : 0;
+            const char drawn =
+                line.ch == ch ? drawn_by_[static_cast<unsigned char>(line.vt100)] : 0;
             if (drawn == 0) continue;
             bytes.data[0] = drawn;
             bytes.size = 1;

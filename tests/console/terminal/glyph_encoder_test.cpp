@@ -57,7 +57,14 @@ TEST(GlyphEncoder, LineDrawingThatNeedsControlBytesIsNotUsed) {
     } cases[] = {
         {"xterm", XTERM, "l"},
         {"no way out", {"lqkq", "\x1b(0", "", ""}, "+"},
-        {"8-bit CSI to enter", {"lqkq", "\x9b" "11m", "\x9b" "10m", ""}, "+"},
+        {"8-bit CSI to enter",
+         {"lqkq",
+          "\x9b"
+          "11m",
+          "\x9b"
+          "10m",
+          ""},
+         "+"},
         {"corner drawn by a control byte", {"l\x0eqq", "\x0e", "\x0f", ""}, "+"},
         {"corner drawn by a C1 byte", {"l\x9aqq", "\x0e", "\x0f", ""}, "+"},
         {"corner drawn by a PC byte", {"l\xdaqq", "\x1b[11m", "\x1b[10m", ""}, "\xDA"},

@@ -36,7 +36,8 @@ std::string high_controls(const std::string& bytes) {
     std::string found;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 && byte < 0xA0) found += std::to_string(byte) + " at " + std::to_string(i) + "; ";
+        if (byte >= 0x80 && byte < 0xA0)
+            found += std::to_string(byte) + " at " + std::to_string(i) + "; ";
     }
     return found;
 }
