@@ -31,7 +31,9 @@ bool colour_wanted() {
 
 SystemConsole::SystemConsole(ConsoleOutput output, Charset charset) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
-    if (output == ConsoleOutput::Automatic && drawn_on_terminal()) {
+    const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
+    // A terminal that cannot place its cursor as the renderer does gets plain lines.
+    if (output == ConsoleOutput::Automatic && drawn_on_terminal() && caps.addresses_cursor) {
         auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
         if (session->raw()) {
             keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
@@ -40,10 +42,9 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset) {
             // Replies come as lines from a pipe or a file; the console shows them.
             keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
         }
-        const char* term = std::getenv("TERM");
         display_ = std::make_unique<TerminalDisplay>(
-            *sink_, std::move(session), colour_wanted(), terminal_caps(term),
-            GlyphEncoder(charset, terminal_line_drawing(term)));
+            *sink_, std::move(session), colour_wanted(), caps,
+            GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
     } else {
         display_ = std::make_unique<PlainDisplay>(*sink_, charset);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);

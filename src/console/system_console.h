@@ -13,8 +13,9 @@
 enum class ConsoleOutput { Automatic, Plain };
 
 // The console on this process's standard input and output: drawn on the terminal when
-// standard output is one (and TERM is set and not "dumb"), else written as plain lines;
-// either way in `charset`, the user's, and typed bytes are read in it too.
+// standard output is one (TERM set, not "dumb", and able to place the cursor), else
+// written as plain lines; either way in `charset`, the user's, and typed bytes are read
+// in it too.
 class SystemConsole {
   public:
     explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic, Charset charset = {});

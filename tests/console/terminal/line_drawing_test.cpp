@@ -15,17 +15,16 @@
 
 namespace {
 
-constexpr TerminalCaps CAPS{true, true};
-
 struct Terminal {
     const char* name;
+    TerminalCaps caps;
     LineDrawingSet set;
 };
 
 const Terminal TERMINALS[] = {
-    {"xterm-256color", terminal_line_drawing("xterm-256color")},
-    {"vt100", terminal_line_drawing("vt100")},
-    {"no line drawing", LineDrawingSet{}},
+    {"xterm-256color", terminal_caps("xterm-256color"), terminal_line_drawing("xterm-256color")},
+    {"vt100", terminal_caps("vt100"), terminal_line_drawing("vt100")},
+    {"no line drawing", terminal_caps("xterm-256color"), LineDrawingSet{}},
 };
 
 GlyphEncoder latin1_on(const Terminal& terminal) {
@@ -63,7 +62,7 @@ TEST(LineDrawing, TheBoxShowsInLinesOrInAscii) {
     put(screen, 4, 3, "╚══╝");
     for (const Terminal& t : TERMINALS) {
         const bool lines = !t.set.on.empty();
-        TerminalRenderer renderer({25, 80}, true, CAPS, latin1_on(t));
+        TerminalRenderer renderer({25, 80}, true, t.caps, latin1_on(t));
         VtermTerminal terminal(25, 80, false);
         // The cursor hidden: nothing drawn at it takes the terminal out of line drawing.
         const std::string bytes = renderer.draw(screen, false);
@@ -88,7 +87,7 @@ TEST(LineDrawing, AMoveAlongARowWritesLinesAsLines) {
         Screen screen;
         put(screen, 1, 1, "╔═x");
         screen.locate(1, 1);
-        TerminalRenderer renderer({25, 80}, true, CAPS, latin1_on(t));
+        TerminalRenderer renderer({25, 80}, true, t.caps, latin1_on(t));
         VtermTerminal terminal(25, 80, false);
         terminal.feed(renderer.draw(screen, true));
         put(screen, 1, 4, "y");
@@ -109,7 +108,7 @@ TEST(LineDrawing, EveryRedrawKeepsLinesAndLettersApart) {
             ScreenOperations operations(
                 [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); });
             Screen screen;
-            TerminalRenderer renderer({25, 80}, true, CAPS, latin1_on(t));
+            TerminalRenderer renderer({25, 80}, true, t.caps, latin1_on(t));
             VtermTerminal terminal(25, 80, false);
             for (int step = 0; step < 300; ++step) {
                 operations.step(screen);

@@ -9,24 +9,30 @@
 
 #include "console/cp437.h"
 #include "support/screen_operations.h"
+#include "support/terminal_caps_sets.h"
 #include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
 namespace {
 
 // A terminal that fills erases and scrolls in the current background, and one that does not.
-constexpr TerminalCaps BCE{true, true};
-constexpr TerminalCaps NO_BCE{false, true};
+constexpr TerminalCaps BCE = every_sequence(true);
+constexpr TerminalCaps NO_BCE = every_sequence(false);
 
 struct Terminal {
     Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE)
-        : renderer(size, color, caps), emulator(size.rows, size.cols), color(color) {}
+        : renderer(size, color, caps),
+          emulator(size.rows, size.cols),
+          color(color && caps.colors >= 8),
+          caps(caps) {}
 
     // As a terminal that fills the rows a scroll brings in with its own colour sees it:
     // the renderer must draw them itself.
+    // The first sequence the capabilities do not list is kept in `unlisted`.
     std::string draw(const Screen& screen, bool cursor_shown = true) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
         emulator.feed(with_scrolls_in_default_color(bytes, background));
+        if (unlisted.empty()) unlisted = unlisted_sequence(bytes, caps);
         return bytes;
     }
 
@@ -34,6 +40,8 @@ struct Terminal {
     TerminalRenderer renderer;
     VtermTerminal emulator;
     bool color;
+    TerminalCaps caps;
+    std::string unlisted;
 };
 
 testing::AssertionResult as_assertion(const std::string& wrong) {
@@ -85,6 +93,7 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
             if (!operations.draw_now()) continue;
             const std::string bytes = t.draw(screen, step % 3 != 0);
             ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(t.unlisted, "") << "seed " << seed << " step " << step;
             if (!c.caps.erases_in_color) {
                 ASSERT_TRUE(no_colored_erase(bytes, erase_background))
                     << "seed " << seed << " step " << step;
@@ -98,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SizeCase{{25, 80}, true, BCE}, SizeCase{{40, 120}, true, BCE},
                     SizeCase{{25, 100}, true, BCE}, SizeCase{{25, 80}, false, BCE},
                     SizeCase{{40, 120}, false, BCE}, SizeCase{{25, 80}, true, NO_BCE},
-                    SizeCase{{30, 100}, true, NO_BCE}, SizeCase{{25, 80}, false, NO_BCE}));
+                    SizeCase{{30, 100}, true, NO_BCE}, SizeCase{{25, 80}, false, NO_BCE},
+                    SizeCase{{25, 80}, true, linux_like()}, SizeCase{{50, 80}, true, linux_like()},
+                    SizeCase{{25, 80}, true, screen_like()},
+                    SizeCase{{30, 100}, true, screen_like()}, SizeCase{{25, 80}, true, bare()},
+                    SizeCase{{40, 120}, true, bare()}, SizeCase{{25, 80}, true, TerminalCaps{}}));
 
 // Random sizes, smaller than the screen too, on both kinds of terminal: every cell and
 // the cursor as the screen has them.
@@ -107,7 +120,8 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
     const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     for (unsigned seed = 1; seed <= 16; ++seed) {
         const TerminalSize size{1 + below(40), 1 + below(120)};
-        const TerminalCaps caps = seed % 2 == 0 ? BCE : NO_BCE;
+        const TerminalCaps sets[] = {BCE, NO_BCE, linux_like(), bare()};
+        const TerminalCaps caps = sets[seed % std::size(sets)];
         Screen screen;
         Terminal t(size, true, caps);
         std::string erase_background = "49";
@@ -120,6 +134,7 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
                                       std::to_string(step) + " size " + std::to_string(size.rows) +
                                       "x" + std::to_string(size.cols);
             ASSERT_TRUE(shows_screen(t, screen)) << where;
+            ASSERT_EQ(t.unlisted, "") << where;
             if (!caps.erases_in_color) {
                 ASSERT_TRUE(no_colored_erase(bytes, erase_background)) << where;
             }
@@ -408,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Leave, AutowrapStaysOffOnATerminalThatDidNotWrap) {
     Screen screen = full_screen();
-    TerminalRenderer renderer({25, 80}, true, TerminalCaps{true, false});
+    TerminalRenderer renderer({25, 80}, true, every_sequence(true, false));
     const std::string drawn = renderer.draw(screen, true);
     EXPECT_NE(drawn.find("\x1b[?7l"), std::string::npos);
     EXPECT_EQ(renderer.leave().find("\x1b[?7h"), std::string::npos);
