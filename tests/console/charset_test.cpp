@@ -95,9 +95,16 @@ TEST(Charset, TypedBytesDecodeInTheSet) {
 // The locale is read for its character set alone: the program's own stays as it was
 // ("C"), so that numbers and messages do not change with it.
 Charset of_locale(const char* locale) {
+    const char* outer = std::getenv("LC_ALL");
+    const std::optional<std::string> saved =
+        outer ? std::optional<std::string>(outer) : std::nullopt;
     ::setenv("LC_ALL", locale, 1);
     const Charset set = Charset::of_locale();
-    ::unsetenv("LC_ALL");
+    if (saved) {
+        ::setenv("LC_ALL", saved->c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
     return set;
 }
 
