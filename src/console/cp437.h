@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Code page 437 is the console's character set; terminals and printers speak UTF-8.
+// Code page 437 is the console's character set: its characters as Unicode and UTF-8.
 namespace cp437 {
 
 // The Unicode character that a code page 437 byte shows as.

@@ -7,10 +7,9 @@
 #include "console/display.h"
 
 // The screen as plain lines in the user's character set (UTF-8 unless told otherwise),
-// no escape sequences: each cell goes out once, in
-// screen order, whole rows with trailing spaces trimmed. At each prompt what is above the
-// cursor is written, and sent once the program waits; what a scroll or a clear would
-// lose is written just before.
+// no escape sequences: each cell goes out once, in screen order, whole rows with trailing
+// spaces trimmed. At each prompt what is above the cursor is written, and sent once the
+// program waits; what a scroll or a clear would lose is written just before.
 class PlainDisplay : public Display {
   public:
     explicit PlainDisplay(ByteSink& sink, Charset charset = {}) : sink_(sink), charset_(charset) {}
