@@ -47,7 +47,7 @@ void put(Screen& screen, int row, int col, const char* utf8) {
         screen.put_char(static_cast<unsigned char>(c));
 }
 
-// The row's cells from `col` on, as many as `text` has characters.
+// `count` cells of the row from `col` on.
 std::u32string shown(const VtermTerminal& terminal, int row, int col, std::size_t count) {
     std::u32string cells;
     for (std::size_t k = 0; k < count; ++k)
@@ -75,7 +75,6 @@ TEST(LineDrawing, TheBoxShowsInLinesOrInAscii) {
         // The draw leaves the terminal in its own set: what comes next is letters.
         terminal.feed("\x1b[10;1Hqx");
         EXPECT_EQ(shown(terminal, 10, 1, 2), U"qx") << t.name;
-        terminal.feed(renderer.leave());
         EXPECT_EQ(high_controls(renderer.leave()), "") << t.name;
     }
 }
