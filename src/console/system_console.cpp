@@ -29,8 +29,9 @@ bool colour_wanted() {
 
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output, Charset charset) {
-    sink_ = std::make_unique<FdSink>(STDOUT_FILENO);
+SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
+                             std::function<void(int error)> on_output_error) {
+    sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
     const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
     // A terminal that cannot place its cursor as the renderer does gets plain lines.
     if (output == ConsoleOutput::Automatic && drawn_on_terminal() && caps.addresses_cursor) {

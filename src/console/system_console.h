@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "console/byte_sink.h"
@@ -18,15 +19,19 @@ enum class ConsoleOutput { Automatic, Plain };
 // in it too.
 class SystemConsole {
   public:
-    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic, Charset charset = {});
+    // `on_output_error` hears once of the first write to standard output that failed.
+    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic, Charset charset = {},
+                           std::function<void(int error)> on_output_error = {});
     ~SystemConsole();
     SystemConsole(const SystemConsole&) = delete;
     SystemConsole& operator=(const SystemConsole&) = delete;
 
     Console& console() { return *console_; }
+    // The errno of the write to standard output that failed; 0 while all succeeded.
+    int output_error() const { return sink_->error(); }
 
   private:
-    std::unique_ptr<ByteSink> sink_;
+    std::unique_ptr<FdSink> sink_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<Console> console_;

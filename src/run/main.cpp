@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,8 +12,10 @@
 #include <utility>
 
 #include "console/charset.h"
+#include "console/end_requests.h"
 #include "console/keyboard.h"
 #include "console/spool/printer.h"
+#include "console/status_line.h"
 #include "console/system_console.h"
 #include "run/questionnaire.h"
 
@@ -18,6 +24,7 @@ namespace {
 constexpr int EXIT_INPUT_ENDED = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_COPY_LOST = 3;
+constexpr int EXIT_OUTPUT_FAILED = 4;
 
 constexpr std::string_view USAGE =
     "Usage: talivornexa [--plain | --help | --version]\n"
@@ -36,50 +43,18 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
     "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
-    "(it is on stderr).\n";
+    "(it is on stderr), 4 standard output could not be written (the copy is still\n"
+    "printed or saved).\n";
 
 void say_error(const std::string& line) {
     std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
 }
 
-// Hands the page over; when it could not be printed or saved, the user still gets it to
-// read or copy from standard error. Returns the exit status of a finished run.
-int deliver(SpoolPrinter& printer) {
-    const std::string note = printer.finish();
-    if (!note.empty()) say_error(note);
-    const std::string& page = printer.unsaved_page();
-    if (page.empty()) return 0;
-    std::fwrite(page.data(), 1, page.size(), stderr);
-    return EXIT_COPY_LOST;
-}
-
-// Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
-// the run and the caller must die of it once the console is gone.
-int run(ConsoleOutput output, int& signal) {
-    const Charset charset = Charset::of_locale();
-    SystemConsole system(output, charset);
-    SpoolSettings settings;
-    settings.charset = charset;
-    SpoolPrinter printer(std::move(settings));
-    Console& console = system.console();
-    try {
-        run_questionnaire(console, printer);
-    } catch (const InputEnded&) {
-        console.finish();
-        say_error("the input ended before the questionnaire was finished");
-        return EXIT_INPUT_ENDED;
-    } catch (const InputFailed& failed) {
-        // Unfinished for want of replies, as above; the message tells the two apart.
-        console.finish();
-        say_error(std::string("the input could not be read (") + std::strerror(failed.error) + ")");
-        return EXIT_INPUT_ENDED;
-    } catch (const Interrupted& interrupted) {
-        console.finish();
-        signal = interrupted.signal;
-        return 128 + signal;
-    }
-    console.finish();
-    return deliver(printer);
+// A reader that has gone (EPIPE) is no error to report: a pipe's reader may stop early.
+void say_output_failed(int error, std::string_view then) {
+    if (error == EPIPE) return;
+    say_error(std::string("writing to standard output failed (") + std::strerror(error) + ")" +
+              std::string(then));
 }
 
 // Dies of the signal the way an unhandled one would have ended the program, so that a
@@ -93,6 +68,98 @@ void raise_default(int signal) {
     std::raise(signal);
 }
 
+// A write that fails, to a reader that left or past a file-size limit, says so with
+// EPIPE or EFBIG instead of ending the program, and is answered as every failed write.
+void ignore_write_signals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// A standard descriptor the program was started without gets /dev/null opened the wrong
+// way round: it still fails as a closed one does (EBADF), but no file opened later can
+// take its number and receive what was meant for it.
+void hold_closed_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        if (held >= 0 && held != fd) ::close(held);
+    }
+}
+
+std::string printing_text(std::string_view command, std::chrono::milliseconds left) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+    return "Printing the copy with " + std::string(command) + "... at most " +
+           std::to_string(seconds) + " s";
+}
+
+// Hands the page over, saying on the terminal meanwhile what is waited for and for how
+// long; a request to end stops the spooler and the page is saved instead. When it could
+// be neither printed nor saved, the user still gets it to read or copy from standard
+// error. Returns whether it went there.
+bool deliver(SpoolPrinter& printer, const EndRequests& requests) {
+    StatusLine line(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO);
+    SpoolWatch watch;
+    watch.cancel_fd = requests.fd();
+    watch.waiting = [&line](std::string_view command, std::chrono::milliseconds left) {
+        line.show(printing_text(command, left));
+    };
+    const std::string note = printer.finish(watch);
+    line.clear();
+    if (!note.empty()) say_error(note);
+    const std::string& page = printer.unsaved_page();
+    if (page.empty()) return false;
+    std::fwrite(page.data(), 1, page.size(), stderr);
+    return true;
+}
+
+// Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
+// the run and the caller must die of it once the console is gone.
+int run(ConsoleOutput output, int& signal) {
+    const Charset charset = Charset::of_locale();
+    SystemConsole system(output, charset, [](int error) {
+        say_output_failed(error, "; the rest of the run is not shown");
+    });
+    SpoolSettings settings;
+    settings.charset = charset;
+    SpoolPrinter printer(std::move(settings));
+    Console& console = system.console();
+    bool input_ended = false;
+    int input_error = 0;
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+        input_ended = true;
+    } catch (const InputFailed& failed) {
+        // Unfinished for want of replies, as above; the message tells the two apart.
+        input_ended = true;
+        input_error = failed.error;
+    } catch (const Interrupted& interrupted) {
+        signal = interrupted.signal;
+    }
+    // In before the console gives its handlers back, so that no request is missed between.
+    EndRequests requests;
+    console.finish();
+    if (input_error != 0) {
+        say_error(std::string("the input could not be read (") + std::strerror(input_error) + ")");
+    } else if (input_ended) {
+        say_error("the input ended before the questionnaire was finished");
+    }
+    requests.answer_all();
+    const bool copy_on_stderr = deliver(printer, requests);
+    if (signal == 0) signal = requests.signal();
+    // Dying of the signal would hide that the page is on stderr.
+    if (copy_on_stderr) {
+        signal = 0;
+        return EXIT_COPY_LOST;
+    }
+    if (signal != 0) return 128 + signal;
+    if (const int error = system.output_error()) {
+        if (error == EPIPE) signal = SIGPIPE;
+        return EXIT_OUTPUT_FAILED;
+    }
+    return input_ended ? EXIT_INPUT_ENDED : 0;
+}
+
 int run_and_end(ConsoleOutput output) {
     int signal = 0;
     const int status = run(output, signal);
@@ -100,20 +167,31 @@ int run_and_end(ConsoleOutput output) {
     return status;
 }
 
+// What --help and --version print has reached standard output, or the status says not.
+int written_or_failed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int error = errno;
+    say_output_failed(error, "");
+    if (error == EPIPE) raise_default(SIGPIPE);
+    return EXIT_OUTPUT_FAILED;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    hold_closed_standard_descriptors();
+    ignore_write_signals();
     if (argc == 1) return run_and_end(ConsoleOutput::Automatic);
     const std::string_view first = argv[1];
     const bool known = first == "--help" || first == "--version" || first == "--plain";
     if (argc == 2 && first == "--plain") return run_and_end(ConsoleOutput::Plain);
     if (argc == 2 && first == "--help") {
         std::fputs(USAGE.data(), stdout);
-        return 0;
+        return written_or_failed();
     }
     if (argc == 2 && first == "--version") {
         std::puts("talivornexa " TALIVORNEXA_VERSION);
-        return 0;
+        return written_or_failed();
     }
     say_error(std::string(known ? "unexpected argument '" : "unrecognized argument '") +
               argv[known ? 2 : 1] + "'");

@@ -36,7 +36,11 @@ class EightBitLocale : public testing::Test {
             GTEST_SKIP() << LOCALE << " is not installed; scripts/deps.sh test makes it";
     }
 
-    ProgramOutcome run() { return sandbox_.run({}, INPUT, 20, {std::string("LANG=") + LOCALE}); }
+    ProgramOutcome run() {
+        RunOptions options;
+        options.environment = {std::string("LANG=") + LOCALE};
+        return sandbox_.run({}, INPUT, options);
+    }
 
     std::string saved_report() const {
         for (const auto& entry : fs::directory_iterator(sandbox_.working_folder())) {
