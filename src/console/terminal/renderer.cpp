@@ -558,10 +558,11 @@ void TerminalRenderer::move_to(int row, int col) {
         // A line end goes down a row without scrolling anywhere above the bottom margin.
         // The terminal usually sends it as CR LF, a byte more than it looks.
         const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
-        const auto along = horizontal_move(row, 1, col);
-        if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds && along) {
-            const std::string line_end = "\r\n" + *along;
-            if (line_end.size() + 1 < best.size()) best = line_end;
+        if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds) {
+            if (const auto along = horizontal_move(row, 1, col)) {
+                const std::string line_end = "\r\n" + *along;
+                if (line_end.size() + 1 < best.size()) best = line_end;
+            }
         }
     }
     out_ += best;
@@ -659,11 +660,11 @@ void TerminalRenderer::put(int row, int col, const Glyph& glyph) {
     set_line_drawing(bytes.line_drawing);
     out_ += bytes.view();
     shown(row, col) = Glyph{glyph.ch, pen_fg_, pen_bg_};
-    // In the last column, terminals disagree on where the cursor is left; one that wraps
-    // at once has moved it to the next row.
+    // In the last column, terminals disagree on where the cursor is left. With autowrap
+    // on it waits to wrap, or has wrapped; only CUP is then sure to move it.
     col_ = col < size_.cols ? col + 1 : 0;
     const bool wraps = caps_.wraps_by_default && !modes_.active(TerminalModes::Mode::NoAutowrap);
-    if (col_ == 0 && wraps && !caps_.wrap_waits) row_ = 0;
+    if (col_ == 0 && wraps) row_ = 0;
 }
 
 void TerminalRenderer::set_line_drawing(bool on) {
