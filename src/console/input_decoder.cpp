@@ -7,8 +7,6 @@
 namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char BEL = 0x07;
-// More than any reply takes; a longer sequence is no typed text, and its tail is lost.
-constexpr std::size_t TYPED_LIMIT = 1024;
 
 bool printable(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
@@ -22,7 +20,9 @@ Key InputDecoder::take_key() {
 }
 
 void InputDecoder::abandon_sequence() {
-    if (in_sequence()) cut_short();
+    // What a cut sequence held may begin another (an 8-bit introducer in a string).
+    while (in_sequence())
+        cut_short();
 }
 
 void InputDecoder::feed(unsigned char byte) {
@@ -131,7 +131,11 @@ bool InputDecoder::continues(unsigned char byte) {
             return escape(byte);
         case State::Intermediate:
             if (!printable(byte)) return false;
-            if (byte >= 0x30) finish();
+            if (byte >= 0x30) {
+                finish();
+            } else {
+                keep(byte);
+            }
             return true;
         case State::CsiStart:
             if (byte == '[' || byte == 'M') {

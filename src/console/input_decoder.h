@@ -24,6 +24,9 @@ struct EditKeys {
 // it (often Alt+[ or Alt+] followed by a quickly typed reply) comes out as typed keys.
 class InputDecoder {
   public:
+    // How much of an unfinished sequence is kept to be typed: more than any reply takes.
+    static constexpr std::size_t TYPED_LIMIT = 1024;
+
     // On a raw terminal Ctrl-D and the editing keys are keys of their own; from a pipe
     // they are just control bytes, but for Backspace and Delete.
     explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {}, Charset charset = {})

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "console/fd_keyboard.h"
@@ -11,6 +12,7 @@
 #include "console/terminal/display.h"
 #include "console/terminal/keyboard.h"
 #include "console/terminal/session.h"
+#include "console/transcript_display.h"
 
 namespace {
 
@@ -19,12 +21,19 @@ bool set_and_not(const char* name, std::string_view unless) {
     return value != nullptr && *value != '\0' && value != unless;
 }
 
-bool drawn_on_terminal() {
-    return isatty(STDOUT_FILENO) && set_and_not("TERM", "dumb");
+bool terminal_can_draw() {
+    return set_and_not("TERM", "dumb");
 }
 
 bool colour_wanted() {
     return !set_and_not("NO_COLOR", "");
+}
+
+// The terminal standard input is, opened for drawing on; -1 when it is none.
+int keyboard_terminal() {
+    if (!isatty(STDIN_FILENO)) return -1;
+    const char* name = ttyname(STDIN_FILENO);
+    return name == nullptr ? -1 : ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -34,18 +43,16 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
     const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
     // A terminal that cannot place its cursor as the renderer does gets plain lines.
-    if (output == ConsoleOutput::Automatic && drawn_on_terminal() && caps.addresses_cursor) {
-        auto session = std::make_unique<TerminalSession>(STDIN_FILENO, STDOUT_FILENO);
-        if (session->raw()) {
-            keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
-                                                           session->edit_keys(), charset);
-        } else {
-            // Replies come as lines from a pipe or a file; the console shows them.
-            keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
-        }
-        display_ = std::make_unique<TerminalDisplay>(
-            *sink_, std::move(session), colour_wanted(), caps,
-            GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
+    const bool automatic =
+        output == ConsoleOutput::Automatic && terminal_can_draw() && caps.addresses_cursor;
+    if (automatic && isatty(STDOUT_FILENO)) {
+        display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset);
+    } else if (automatic && (terminal_fd_ = keyboard_terminal()) >= 0) {
+        // Typed at a terminal with the output going elsewhere: the user still sees the
+        // screens, and standard output gets them as plain lines.
+        terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
+        display_ = std::make_unique<TranscriptDisplay>(
+            drawn_on(terminal_fd_, *terminal_sink_, caps, charset), *sink_, charset);
     } else {
         display_ = std::make_unique<PlainDisplay>(*sink_, charset);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
@@ -54,4 +61,23 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
     console_ = std::make_unique<Console>(*display_, *keyboard_);
 }
 
-SystemConsole::~SystemConsole() = default;
+SystemConsole::~SystemConsole() {
+    console_.reset();
+    display_.reset();
+    if (terminal_fd_ >= 0) ::close(terminal_fd_);
+}
+
+std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& sink,
+                                                 const TerminalCaps& caps, const Charset& charset) {
+    auto session = std::make_unique<TerminalSession>(STDIN_FILENO, out_fd);
+    if (session->raw()) {
+        keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
+                                                       session->edit_keys(), charset);
+    } else {
+        // Replies come as lines from a pipe or a file; the console shows them.
+        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
+    }
+    return std::make_unique<TerminalDisplay>(
+        sink, std::move(session), colour_wanted(), caps,
+        GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
+}

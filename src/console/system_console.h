@@ -8,15 +8,17 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/keyboard.h"
+#include "console/terminal/capabilities.h"
 
 // How the screens go out: drawn when standard output is a terminal that can draw them,
 // or as plain lines whatever standard output is.
 enum class ConsoleOutput { Automatic, Plain };
 
 // The console on this process's standard input and output: drawn on the terminal when
-// standard output is one (TERM set, not "dumb", and able to place the cursor), else
-// written as plain lines; either way in `charset`, the user's, and typed bytes are read
-// in it too.
+// standard output is one (TERM set, not "dumb", and able to place the cursor); drawn on
+// the terminal typed at and written as plain lines to standard output when only standard
+// input is one; else written as plain lines. All of it in `charset`, the user's, in which
+// typed bytes are read too.
 class SystemConsole {
   public:
     // `on_output_error` hears once of the first write to standard output that failed.
@@ -31,6 +33,12 @@ class SystemConsole {
     int output_error() const { return sink_->error(); }
 
   private:
+    // The display drawn on `out_fd`, with the keyboard that goes with it.
+    std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps& caps,
+                                      const Charset& charset);
+
+    int terminal_fd_ = -1;
+    std::unique_ptr<FdSink> terminal_sink_;
     std::unique_ptr<FdSink> sink_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<Keyboard> keyboard_;

@@ -124,23 +124,23 @@ int run(ConsoleOutput output, int& signal) {
     SpoolPrinter printer(std::move(settings));
     Console& console = system.console();
     bool input_ended = false;
-    int input_error = 0;
+    int read_error = 0;
     try {
         run_questionnaire(console, printer);
     } catch (const InputEnded&) {
         input_ended = true;
     } catch (const InputFailed& failed) {
-        // Unfinished for want of replies, as above; the message tells the two apart.
+        // Unfinished for want of replies too; the message tells the two apart.
         input_ended = true;
-        input_error = failed.error;
+        read_error = failed.error;
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     }
     // In before the console gives its handlers back, so that no request is missed between.
     EndRequests requests;
     console.finish();
-    if (input_error != 0) {
-        say_error(std::string("the input could not be read (") + std::strerror(input_error) + ")");
+    if (read_error != 0) {
+        say_error(std::string("the input could not be read (") + std::strerror(read_error) + ")");
     } else if (input_ended) {
         say_error("the input ended before the questionnaire was finished");
     }

@@ -242,6 +242,13 @@ TEST(InputDecoder, AControlInsideASequenceEndsItAndKeepsItsMeaning) {
         {"Esc then a UTF-8 letter", "\x1B\xC3\xA9", "\x82", "\x82"},
         {"input ends in a string", "Bob\x1B]ert", "Bobert", "Bobert"},
         {"input ends after a lone Esc", "Bob\x1B", "Bob", "Bob"},
+        {"input ends in a string holding an 8-bit CSI",
+         "\x1B]a\x9B"
+         "1",
+         "a1", "a1"},
+        {"a long unfinished string keeps its start", "\x1B]" + std::string(3000, 'x') + "\n5\n",
+         std::string(InputDecoder::TYPED_LIMIT, 'x') + "|5|",
+         std::string(InputDecoder::TYPED_LIMIT, 'x') + "|5|"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.bytes, false), c.piped) << c.name << " from a pipe";
