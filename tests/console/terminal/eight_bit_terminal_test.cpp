@@ -13,6 +13,8 @@
 
 #include "console/cp437.h"
 #include "support/pty_program.h"
+#include "support/read_file.h"
+#include "support/temporary_folder.h"
 #include "support/vterm_terminal.h"
 
 namespace {
@@ -104,6 +106,30 @@ TEST(EightBitTerminal, ThroughLuitShowsTheBoxAndTheTypedName) {
         program.wait_until([&] { return row_text(out, 1, true).starts_with(greeting); }, LIMIT))
         << row_text(out, 1, true);
     program.terminate();
+}
+
+// Typed at the terminal with standard output to a file: the terminal shows the screens,
+// and the file gets them as plain lines in the same set.
+TEST(EightBitTerminal, TheTranscriptOfATypedRunIsInLatin1) {
+    if (!locale_installed())
+        GTEST_SKIP() << LOCALE << " is not installed; scripts/deps.sh test makes it";
+    TemporaryFolder folder;
+    const std::string transcript = (folder.path / "transcript.txt").string();
+    const std::string command =
+        std::string("exec ") + TALIVORNEXA_BINARY + " > '" + transcript + "'";
+    PtyProgram program({"/bin/sh", "-c", command}, ENVIRONMENT, 25, 80);
+    const auto& out = program.output();
+    ASSERT_TRUE(program.wait_until([&] { return row_text(out, 1, false) == PROMPT; }, FIRST_LIMIT));
+    program.type("Ren\xE9\r");
+    ASSERT_TRUE(program.wait_until(
+        [&] { return row_text(out, 1, false).starts_with("Hello Reni, nice"); }, LIMIT));
+    program.terminate();
+    program.wait_exit(LIMIT);
+    const std::string lines = read_file(transcript).value_or("(no transcript)");
+    const std::string box_top = std::string(20, ' ') + "+" + std::string(39, '=') + "+\n";
+    EXPECT_NE(lines.find(box_top), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\nHello Ren\xE9, nice to see you."), std::string::npos) << lines;
+    EXPECT_EQ(high_controls(lines), "");
 }
 
 }  // namespace
