@@ -15,6 +15,8 @@ for group in "${@:-test}"; do
       # An 8-bit terminal: luit, and a Latin-1 locale made from the locales package.
       packages+=(luit locales)
       latin1_locale=en_US.ISO-8859-1 ;;
+    # The Linux console test: the kernel comes from apt-get download, not from here.
+    console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
     # The builds of scripts/ci_matrix.sh beyond the default one.
     matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
