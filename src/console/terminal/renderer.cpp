@@ -35,8 +35,9 @@
 //                            the last column leaves the cursor there; back on at the end
 //                            if the entry says the terminal wrapped (`am`). Else autowrap
 //                            stays as it is: after the last column the cursor's place is
-//                            taken as unknown, and without `xenl` the bottom-right cell
-//                            is never written, since that would scroll.
+//                            taken as unknown, and without `xenl` no character goes in
+//                            the bottom-right cell, since that would scroll (a blank
+//                            there is erased).
 //   DECTCEM  ESC [ ? 25 l/h  `civis`/`cnorm`: cursor hidden while drawing, shown where
 //                            the user types. Else it stays shown.
 //
@@ -48,8 +49,10 @@
 // Erases (ECH, EL, ED) and scrolls fill with the current colours only where terminfo
 // declares `bce`; elsewhere a coloured blank is written as a space in its colours, and
 // erases are used only for blanks in the terminal's own colours. With `bce` an erased
-// blank is taken to carry the pen's foreground too, as on the Linux console and xterm,
-// where the cursor on it then shows in the colour of the text typed there.
+// blank is taken to carry the pen's foreground too, as on the Linux console, xterm and
+// libvterm, where the cursor on it then shows in the colour of the text typed there;
+// where the cursor comes to a prompt such a blank is written again all the same, for
+// the terminals that erase in the background alone.
 //
 // Characters go out in the terminal's character set (GlyphEncoder): UTF-8, or on an 8-bit
 // terminal its own bytes, with the lines of a box from terminfo's line-drawing set
