@@ -19,9 +19,10 @@ struct EditKeys {
 // escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC strings)
 // dropped whole.
 //
-// No terminal sends a control byte inside a sequence, so one that comes there was typed:
-// it ends the sequence and keeps its meaning, and what came between the introducer and
-// it (often Alt+[ or Alt+] followed by a quickly typed reply) comes out as typed keys.
+// No terminal sends a control byte inside a sequence but a string's terminator (BEL, or
+// Esc \), so any other that comes there was typed: it ends the sequence and keeps its
+// meaning, and what came between the introducer and it (often Alt+[ or Alt+] and a
+// quickly typed reply) comes out as typed keys.
 class InputDecoder {
   public:
     // How much of an unfinished sequence is kept to be typed: more than any reply takes.
