@@ -580,8 +580,11 @@ std::optional<std::string> TerminalRenderer::horizontal_move(int row, int from, 
     std::optional<std::string> best;
     if (caps_.moves_to_column) best = csi(to, 'G');
     if (caps_.returns && to == 1) keep_shorter(best, "\r");
-    if (caps_.returns && to > 1 && caps_.moves_by_count)
-        keep_shorter(best, "\r" + csi(to - 1, 'C'));
+    if (caps_.returns && to > 1 && caps_.moves_by_count) {
+        std::string from_start = "\r";
+        from_start += csi(to - 1, 'C');
+        keep_shorter(best, std::move(from_start));
+    }
     if (from == 0) return best;
     if (to < from) {
         if (caps_.moves_by_count) keep_shorter(best, csi(from - to, 'D'));
