@@ -39,8 +39,7 @@ TEST(TranscriptDisplay, TheTerminalGetsEveryCallAndTheLinesComeOnceAtTheEnd) {
     display.pause(screen, std::chrono::milliseconds(1), [] { return true; });
     EXPECT_EQ(transcript.data, "");
     display.finish(screen);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"show", "redraw", "pause, redraw typed", "finish"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"show", "redraw", "pause, redraw typed", "finish"}));
     EXPECT_EQ(transcript.data, "A\n");
 }
 

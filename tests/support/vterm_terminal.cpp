@@ -19,9 +19,9 @@ int on_property(VTermProp prop, VTermValue* value, void* visible) {
 
 }  // namespace
 
-VtermTerminal::VtermTerminal(int rows, int cols)
+VtermTerminal::VtermTerminal(int rows, int cols, bool utf8)
     : rows_(rows), cols_(cols), vt_(vterm_new(rows, cols)) {
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     static const VTermScreenCallbacks callbacks = [] {
         VTermScreenCallbacks all{};
@@ -30,6 +30,8 @@ VtermTerminal::VtermTerminal(int rows, int cols)
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, &cursor_visible_);
     vterm_screen_reset(screen_, 1);
+    // Bold on one of the eight colours shows its bright one, as on the Linux console.
+    vterm_state_set_bold_highbright(vterm_obtain_state(vt_), 1);
 }
 
 VtermTerminal::~VtermTerminal() {

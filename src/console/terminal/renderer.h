@@ -2,21 +2,25 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/screen.h"
 #include "console/terminal/capabilities.h"
 #include "console/terminal/control.h"
+#include "console/terminal/glyph_encoder.h"
 #include "console/terminal/modes.h"
 
 // Makes a terminal show the Screen in its top-left 80x25 cells. Each draw builds the
 // frame the terminal must show, then sends only the cells where a shadow copy of what
 // it shows differs; a scroll of the screen goes out as a scroll of the terminal rather
-// than a repaint.
+// than a repaint. Only the control sequences the terminal's capabilities list are sent,
+// each replaced by the next best where they lack it (the list is in renderer.cpp).
 class TerminalRenderer {
   public:
-    // Without `color` every cell is drawn in the terminal's own colours.
-    TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps);
+    // Without `color` every cell is drawn in the terminal's own colours; `glyphs` says
+    // how characters go out (UTF-8 unless told otherwise).
+    TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps, GlyphEncoder glyphs = {});
 
     // The terminal's size from now on; one too small for the screen is told again what
     // size is needed. A resize needs invalidate() too.
@@ -46,6 +50,8 @@ class TerminalRenderer {
         char32_t ch = ' ';
         std::uint8_t fg = 0;
         std::uint8_t bg = 0;
+        // A blank an erase made, whose foreground is the pen's on most terminals only.
+        bool erased = false;
     };
     // The part of the screen that is drawn, and from where.
     struct View {
@@ -64,6 +70,8 @@ class TerminalRenderer {
         View view;
     };
 
+    std::uint8_t shown_color(std::uint8_t color) const;
+    bool emboldened(int color) const;
     static bool looks_same(const Glyph& shown, const Glyph& want);
     static Glyph& at(std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>& cells, int row, int col) {
         return cells[(row - 1) * SCREEN_COLS + (col - 1)];
@@ -89,24 +97,31 @@ class TerminalRenderer {
     int erase_below_from(const View& view) const;
     void erase_below(const View& view, int row);
     void draw_row(const View& view, int row);
+    int erase_blanks(const View& view, int row, int col);
     int blank_run(const View& view, int row, int col, bool all = false) const;
     bool changes_after(const View& view, int row, int col) const;
-    void color_cursor_cell(int row, int col);
+    void color_cursor_cell(int row, int col, bool typed);
     std::string with_cursor(bool cursor_shown);
     std::string exit_position() const;
 
     void move_to(int row, int col);
-    std::string horizontal_move(int row, int from, int to) const;
+    std::optional<std::string> horizontal_move(int row, int from, int to) const;
     bool can_rewrite(const Glyph& glyph) const;
     void set_pen(int fg, std::uint8_t bg);
+    void add_foreground(std::string& codes, int color) const;
     void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
+    void set_line_drawing(bool on);
     Glyph erased() const;
+    bool writable(int row, int col) const;
 
     TerminalSize size_;
     bool color_;
     TerminalCaps caps_;
+    GlyphEncoder glyphs_;
     TerminalModes modes_;
+    // The line-drawing set was enabled since the terminal was last cleared.
+    bool line_drawing_enabled_ = false;
     bool fresh_ = true;
     bool drawn_ = false;
     // The rows a scroll moves, from the top; 0 for the whole terminal.
