@@ -1,0 +1,250 @@
+// The Windows program in a terminal through Wine's console (tmux, 80x25): a whole typed
+// run checked cell by cell against the program's own in-memory console, and the console
+// given back as it was found after Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "run/questionnaire.h"
+#include "support/memory_printer.h"
+#include "support/read_file.h"
+#include "support/script_keyboard.h"
+#include "support/temporary_folder.h"
+#include "support/typed_run.h"
+#include "support/wine_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Wine starts in a second or two; a prompt comes up well within this of its reply.
+constexpr milliseconds START_LIMIT{30000};
+constexpr milliseconds PROMPT_LIMIT{10000};
+constexpr int EXIT_INTERRUPTED = 130;
+
+bool same_cells(const Screen& a, const Screen& b) {
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            if (!(a.cell(r, c) == b.cell(r, c))) return false;
+        }
+    }
+    return true;
+}
+
+// Keeps each screen the title pauses on, once.
+class PauseRecorder : public Display {
+  public:
+    void show(const Screen&) override {}
+    void finish(const Screen&) override {}
+    void pause(const Screen& screen, milliseconds) override {
+        if (frames.empty() || !same_cells(frames.back(), screen)) frames.push_back(screen);
+    }
+    std::vector<Screen> frames;
+};
+
+// The title's frames in order, one for each of its colours, as the in-memory console
+// shows them before the name is asked.
+std::vector<Screen> title_frames() {
+    PauseRecorder display;
+    ScriptKeyboard keyboard("");
+    Console console(display, keyboard);
+    MemoryPrinter printer;
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+    }
+    return display.frames;
+}
+
+// Polls `ready` until it holds or `limit` runs out.
+template <typename Ready>
+bool poll(Ready ready, milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(milliseconds(25));
+    }
+}
+
+// The pane shows the screen cell by cell, with the cursor visible where the screen has it.
+bool at_prompt(const TmuxSession& pane, const Screen& screen, std::string& wrong) {
+    wrong = wine_pane_differs(pane.all_cells(), screen);
+    if (!wrong.empty()) return false;
+    const std::pair<int, int> cursor = pane.cursor();
+    if (cursor != std::pair<int, int>{screen.row(), screen.col()} || !pane.cursor_visible()) {
+        wrong = "cursor at " + testing::PrintToString(cursor) +
+                (pane.cursor_visible() ? "" : ", hidden") + "; the screen has it at " +
+                testing::PrintToString(std::pair<int, int>{screen.row(), screen.col()});
+        return false;
+    }
+    return true;
+}
+
+// A file the pane's command writes last, once it is there in full.
+std::optional<std::string> wait_for_file(const fs::path& path, milliseconds limit) {
+    std::optional<std::string> text;
+    poll(
+        [&] {
+            text = read_file(path);
+            return text && !text->empty() && text->back() == '\n';
+        },
+        limit);
+    return text;
+}
+
+// The shell in the pane runs `command` in `dir`, writes its exit status to the file
+// "status" there and then waits, so that the program's last screen stays as it left it.
+std::string in_folder(const fs::path& dir, const std::string& command) {
+    return "cd '" + dir.string() + "' && " + command + "; echo $? > status; exec sleep 600";
+}
+
+TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Screen> title = title_frames();
+    ASSERT_EQ(title.size(), 7u);
+    const TemporaryFolder folder;
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
+                     wine_pane_options());
+
+    // The title steps through its colours in order, each frame exactly the model's, with
+    // the cursor hidden; the last look at it may catch the cursor on its way to the prompt.
+    std::vector<std::size_t> seen;
+    std::vector<bool> hidden;
+    std::string wrong;
+    const bool named = poll(
+        [&] {
+            const bool visible = pane.cursor_visible();
+            const auto cells = pane.all_cells();
+            for (std::size_t k = 0; k < title.size(); ++k) {
+                if (!wine_pane_differs(cells, title[k]).empty()) continue;
+                if (seen.empty() || seen.back() != k) {
+                    seen.push_back(k);
+                    hidden.push_back(!visible);
+                }
+                hidden.back() = hidden.back() && !visible;
+                return false;
+            }
+            return at_prompt(pane, screens[0], wrong);
+        },
+        START_LIMIT);
+    ASSERT_TRUE(named) << wrong << "\n" << pane.text();
+    ASSERT_GE(seen.size(), 3u) << "title frames seen: " << testing::PrintToString(seen);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << testing::PrintToString(seen);
+    EXPECT_EQ(seen.back(), title.size() - 1);
+    for (std::size_t i = 0; i + 1 < hidden.size(); ++i)
+        EXPECT_TRUE(hidden[i]) << "the cursor shows on title frame " << seen[i];
+
+    // Every prompt, the scrolled statements and the results among them.
+    for (std::size_t k = 0; k < replies.size(); ++k) {
+        if (k > 0) {
+            ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong); }, PROMPT_LIMIT))
+                << "prompt " << k << " (for '" << replies[k] << "'): " << wrong << "\n"
+                << pane.text();
+        }
+        pane.type(replies[k]);
+        pane.press("Enter");
+    }
+
+    // The closing screen stays as the program left it.
+    const std::optional<std::string> status = wait_for_file(folder.path / "status", PROMPT_LIMIT);
+    ASSERT_TRUE(status) << pane.text();
+    EXPECT_EQ(*status, "0\n");
+    EXPECT_EQ(wine_pane_differs(pane.all_cells(), screens.back()), "") << pane.text();
+    EXPECT_TRUE(pane.cursor_visible());
+}
+
+// The console's state as the probe reports it before the program and after it.
+struct ProbeReport {
+    std::string before;
+    std::string after;
+    std::string status;
+};
+
+ProbeReport parse_report(const std::string& text) {
+    ProbeReport report;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "before") report.before = value;
+        if (key == "after") report.after = value;
+        if (key == "status") report.status = value;
+    }
+    return report;
+}
+
+// Where the run is when Ctrl-C comes: on the title, or at the prompt after this many of
+// the whole run's replies, with some keys typed there without Enter.
+struct Moment {
+    const char* name;
+    int replies;  // -1: the title
+    std::string half_typed;
+};
+
+class CtrlC : public testing::TestWithParam<Moment> {};
+
+// Ctrl-C ends the run with the status of an interrupted program, and the console has the
+// modes, colours and cursor the probe gave it before the program started, whatever the
+// program had set at the time: the title hides the cursor, a prompt shows it.
+TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
+    const Moment& moment = GetParam();
+    const std::vector<std::string>& replies = whole_run_replies();
+    const TemporaryFolder folder;
+    TmuxSession pane(
+        in_folder(folder.path,
+                  wine_command({TALIVORNEXA_CONSOLE_PROBE, "report", TALIVORNEXA_WINDOWS_EXE})),
+        wine_pane_options());
+    ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE", START_LIMIT)) << pane.text();
+    if (moment.replies >= 0) {
+        const std::vector<Screen> screens = model_screens(replies);
+        const auto count = static_cast<std::size_t>(moment.replies);
+        std::string wrong;
+        for (std::size_t k = 0; k <= count; ++k) {
+            ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong); }, START_LIMIT))
+                << wrong << "\n"
+                << pane.text();
+            if (k < count) {
+                pane.type(replies[k]);
+                pane.press("Enter");
+            }
+        }
+        pane.type(moment.half_typed);
+        const std::pair<int, int> echoed{
+            screens[count].row(),
+            screens[count].col() + static_cast<int>(moment.half_typed.size())};
+        ASSERT_TRUE(poll([&] { return pane.cursor() == echoed; }, PROMPT_LIMIT)) << pane.text();
+    }
+    pane.press("C-c");
+
+    const std::optional<std::string> report = wait_for_file(folder.path / "report", START_LIMIT);
+    ASSERT_TRUE(report) << pane.text();
+    const ProbeReport probe = parse_report(*report);
+    EXPECT_NE(probe.before, "no console");
+    EXPECT_EQ(probe.after, probe.before);
+    EXPECT_EQ(probe.status, std::to_string(EXIT_INTERRUPTED));
+    EXPECT_EQ(wait_for_file(folder.path / "status", START_LIMIT), "0\n");
+    EXPECT_TRUE(pane.cursor_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CtrlC,
+    testing::Values(Moment{"DuringTheTitle", -1, ""}, Moment{"AtTheNamePrompt", 0, ""},
+                    Moment{"WithAReplyHalfTyped", 1, "7"}),
+    [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+}  // namespace
