@@ -17,6 +17,7 @@ for group in "${@:-test}"; do
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
     format) packages+=(clang-format git) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
+    windows) packages+=(cmake make g++-mingw-w64-x86-64-posix) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
