@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test sanitize fuzz bench install clean format format-check
+.PHONY: all build run test sanitize fuzz bench install clean format format-check windows
 
 all: build
 
@@ -16,6 +16,12 @@ build:
 
 run: build
 	./build/talivornexa
+
+# The Windows program, build-windows/talivornexa.exe, cross-built with MinGW-w64.
+windows:
+	@scripts/deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target talivornexa
 
 # Every test of one preset's build, with what the tests need installed first.
 define run_tests
@@ -67,4 +73,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb
+	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb build-windows

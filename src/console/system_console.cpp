@@ -1,8 +1,10 @@
 #include "console/system_console.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "console/fd_keyboard.h"
@@ -51,3 +53,12 @@ SystemConsole::SystemConsole(ConsoleOutput output) {
 }
 
 SystemConsole::~SystemConsole() = default;
+
+void end_by_signal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+}

@@ -28,3 +28,8 @@ class SystemConsole {
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<Console> console_;
 };
+
+// After a run that a signal (or on Windows, a control event) ended, with the console
+// given back: ends the process as that signal ends it, so a calling shell sees it. Where
+// no signal does that, returns; the exit status 128 + the signal then says it.
+void end_by_signal(int signal);

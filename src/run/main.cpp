@@ -1,13 +1,10 @@
-#include <signal.h>
-
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
-#include "console/spool/printer.h"
 #include "console/system_console.h"
+#include "console/system_printer.h"
 #include "run/questionnaire.h"
 
 namespace {
@@ -40,7 +37,7 @@ void say_error(const std::string& line) {
 
 // Hands the page over; when it could not be printed or saved, the user still gets it to
 // read or copy from standard error. Returns the exit status of a finished run.
-int deliver(SpoolPrinter& printer) {
+int deliver(SystemPrinter& printer) {
     const std::string note = printer.finish();
     if (!note.empty()) say_error(note);
     const std::string& page = printer.unsaved_page();
@@ -53,7 +50,7 @@ int deliver(SpoolPrinter& printer) {
 // the run and the caller must die of it once the console is gone.
 int run(ConsoleOutput output, int& signal) {
     SystemConsole system(output);
-    SpoolPrinter printer;
+    SystemPrinter printer;
     Console& console = system.console();
     try {
         run_questionnaire(console, printer);
@@ -70,21 +67,12 @@ int run(ConsoleOutput output, int& signal) {
     return deliver(printer);
 }
 
-// Dies of the signal the way an unhandled one would have ended the program, so that a
-// calling shell sees it (a script's loop stops at Ctrl-C too).
-void raise_default(int signal) {
-    std::signal(signal, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(signal);
-}
-
 int run_and_end(ConsoleOutput output) {
     int signal = 0;
     const int status = run(output, signal);
-    if (signal != 0) raise_default(signal);
+    // Dies of the signal the way an unhandled one would have ended the program, so that
+    // a calling shell sees it (a script's loop stops at Ctrl-C too).
+    if (signal != 0) end_by_signal(signal);
     return status;
 }
 
