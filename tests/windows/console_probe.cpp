@@ -91,7 +91,7 @@ int wmain(int argc, wchar_t** argv) {
     GetExitCodeProcess(process.hProcess, &status);
     const std::string after = state();
 
-    FILE* report = _wfopen(argv[1], L"w");
+    FILE* report = _wfopen(argv[1], L"wb");
     if (report == nullptr) return 2;
     std::fprintf(report, "before %s\nafter %s\nstatus %lu\n", before.c_str(), after.c_str(),
                  status);

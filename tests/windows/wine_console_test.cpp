@@ -196,6 +196,8 @@ struct Moment {
     std::string half_typed;
 };
 
+void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
+
 class CtrlC : public testing::TestWithParam<Moment> {};
 
 // Ctrl-C ends the run with the status of an interrupted program, and the console has the
