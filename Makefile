@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test sanitize fuzz bench install clean format format-check windows
+.PHONY: all build run test sanitize fuzz bench install clean format format-check windows windows-test windows-zip
 
 all: build
 
@@ -22,6 +22,24 @@ windows:
 	@scripts/deps.sh windows
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS) --target talivornexa
+
+# The Windows program's tests under Wine: the test programs that are the same on every
+# platform, the .exe in a terminal through Wine's console, its piped transcript against
+# the Linux program's, and the release zip; in one Wine prefix made for the run.
+windows-test:
+	@scripts/deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target windows_tests
+	cmake --preset windows-test >/dev/null
+	cmake --build --preset windows-test -j $(JOBS)
+	JOBS=$(JOBS) ctest --preset windows-test -j $(JOBS) --timeout 600 --no-tests=error
+
+# The release zip, build-windows/talivornexa-VERSION-windows-x86_64.zip, dated the
+# commit's time (or SOURCE_DATE_EPOCH) so that two builds give the same bytes.
+VERSION = $(shell grep -o 'project.talivornexa VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+windows-zip: windows
+	packaging/windows/zip.sh build-windows/talivornexa-$(VERSION)-windows-x86_64.zip \
+		build-windows/talivornexa.exe README.md build-windows/copyright $(VERSION)
 
 # Every test of one preset's build, with what the tests need installed first.
 define run_tests
@@ -73,4 +91,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb build-windows
+	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb build-windows build-windows-test
