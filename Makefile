@@ -74,7 +74,7 @@ fuzz:
 # One table: the bytes a scripted run sends to a terminal, per echoed key, its time and
 # its memory, each against its reference.
 bench:
-	@scripts/deps.sh bench
+	@scripts/deps.sh bench windows
 	JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
 
 # Every C++ file as the repo's .clang-format has it.

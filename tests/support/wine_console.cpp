@@ -12,12 +12,16 @@ std::string quoted(const std::string& word) {
     return text + "'";
 }
 
-int wine_foreground(int pc) { return pc == START_FOREGROUND ? TmuxSession::DEFAULT_COLOR : ANSI_OF_PC[pc]; }
-int wine_background(int pc) { return pc == START_BACKGROUND ? TmuxSession::DEFAULT_COLOR : ANSI_OF_PC[pc]; }
+int wine_foreground(int pc) {
+    return pc == START_FOREGROUND ? TmuxSession::DEFAULT_COLOR : ANSI_OF_PC[pc];
+}
+int wine_background(int pc) {
+    return pc == START_BACKGROUND ? TmuxSession::DEFAULT_COLOR : ANSI_OF_PC[pc];
+}
 
 std::string describe(char32_t ch, int fg, int bg) {
-    return "U+" + std::to_string(static_cast<unsigned>(ch)) + " fg " + std::to_string(fg) +
-           " bg " + std::to_string(bg);
+    return "U+" + std::to_string(static_cast<unsigned>(ch)) + " fg " + std::to_string(fg) + " bg " +
+           std::to_string(bg);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ constexpr WORD PROBE_COLORS = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INT
                               BACKGROUND_GREEN;  // bright yellow on green
 constexpr DWORD PROBE_CURSOR_SIZE = 42;
 
-BOOL WINAPI stay(DWORD) { return TRUE; }
+BOOL WINAPI stay(DWORD) {
+    return TRUE;
+}
 
 HANDLE open_console(const wchar_t* name) {
     return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -40,8 +42,8 @@ std::string state() {
     char text[160];
     std::snprintf(text, sizeof text,
                   "input-mode 0x%lx output-mode 0x%lx colors 0x%02x buffer %dx%d cursor %lu %s",
-                  in_mode, out_mode, info.wAttributes, info.dwSize.X, info.dwSize.Y,
-                  cursor.dwSize, cursor.bVisible ? "visible" : "hidden");
+                  in_mode, out_mode, info.wAttributes, info.dwSize.X, info.dwSize.Y, cursor.dwSize,
+                  cursor.bVisible ? "visible" : "hidden");
     return text;
 }
 

@@ -196,7 +196,9 @@ struct Moment {
     std::string half_typed;
 };
 
-void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
+void PrintTo(const Moment& moment, std::ostream* out) {
+    *out << moment.name;
+}
 
 class CtrlC : public testing::TestWithParam<Moment> {};
 
@@ -207,10 +209,9 @@ TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
     const Moment& moment = GetParam();
     const std::vector<std::string>& replies = whole_run_replies();
     const TemporaryFolder folder;
-    TmuxSession pane(
-        in_folder(folder.path,
-                  wine_command({TALIVORNEXA_CONSOLE_PROBE, "report", TALIVORNEXA_WINDOWS_EXE})),
-        wine_pane_options());
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
+                                                          TALIVORNEXA_WINDOWS_EXE})),
+                     wine_pane_options());
     ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE", START_LIMIT)) << pane.text();
     if (moment.replies >= 0) {
         const std::vector<Screen> screens = model_screens(replies);
@@ -243,10 +244,12 @@ TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
     EXPECT_TRUE(pane.cursor_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, CtrlC,
-    testing::Values(Moment{"DuringTheTitle", -1, ""}, Moment{"AtTheNamePrompt", 0, ""},
-                    Moment{"WithAReplyHalfTyped", 1, "7"}),
-    [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, CtrlC,
+                         testing::Values(Moment{"DuringTheTitle", -1, ""},
+                                         Moment{"AtTheNamePrompt", 0, ""},
+                                         Moment{"WithAReplyHalfTyped", 1, "7"}),
+                         [](const testing::TestParamInfo<Moment>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
