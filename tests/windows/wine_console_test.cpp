@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/keyboard.h"
 #include "run/questionnaire.h"
 #include "support/memory_printer.h"
@@ -165,6 +166,38 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     EXPECT_EQ(*status, "0\n");
     EXPECT_EQ(wine_pane_differs(pane.all_cells(), screens.back()), "") << pane.text();
     EXPECT_TRUE(pane.cursor_visible());
+}
+
+// Windows' own line editing at a prompt: Backspace takes back a character and Esc the
+// whole line, which is then typed again.
+TEST(WineConsole, BackspaceAndEscEditTheReply) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const TemporaryFolder folder;
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
+                     wine_pane_options());
+    std::string wrong;
+    ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[0], wrong); }, START_LIMIT)) << wrong;
+    const int prompt_col = screens[0].col();
+    // The prompt, up to the cursor: "...name? ".
+    const std::string prompt =
+        cp437::to_utf8(screens[0].row_text(1)).substr(0, static_cast<std::size_t>(prompt_col - 1));
+    const auto cursor_at = [&](int col) {
+        return poll([&] { return pane.cursor() == std::pair<int, int>{1, col}; }, PROMPT_LIMIT);
+    };
+    pane.type("Bob Smith");
+    ASSERT_TRUE(cursor_at(prompt_col + 9)) << pane.text();
+    pane.press("BSpace");
+    ASSERT_TRUE(cursor_at(prompt_col + 8)) << pane.text();
+    EXPECT_EQ(text_row(pane.text(), 1), prompt + "Bob Smit");
+    pane.press("Escape");
+    ASSERT_TRUE(cursor_at(prompt_col)) << pane.text();
+    EXPECT_EQ(text_row(pane.text(), 1) + " ", prompt);
+    pane.type(replies[0]);
+    pane.press("Enter");
+    EXPECT_TRUE(poll([&] { return at_prompt(pane, screens[1], wrong); }, PROMPT_LIMIT))
+        << wrong << "\n"
+        << pane.text();
 }
 
 // The console's state as the probe reports it before the program and after it.
