@@ -5,8 +5,7 @@
 
 #include "console/cp437.h"
 
-CellFrame::CellFrame(int window_rows, int window_cols,
-                     std::optional<std::uint16_t> own_attributes)
+CellFrame::CellFrame(int window_rows, int window_cols, std::optional<std::uint16_t> own_attributes)
     : own_(own_attributes) {
     resize(window_rows, window_cols);
 }
@@ -40,7 +39,8 @@ CellFrame::Update CellFrame::update(const Screen& screen) {
     }
     if (const int row = notice_.place(screen, view)) {
         const std::string text = SizeNotice::text();
-        const auto notice = own_.value_or(pc_attributes(SizeNotice::FOREGROUND, SizeNotice::BACKGROUND));
+        const auto notice =
+            own_.value_or(pc_attributes(SizeNotice::FOREGROUND, SizeNotice::BACKGROUND));
         const int width = std::min(static_cast<int>(text.size()), view.cols);
         for (int c = 1; c <= width; ++c)
             want[index(row, c)] = ConsoleCell{static_cast<char16_t>(text[c - 1]), notice};

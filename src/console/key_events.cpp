@@ -7,6 +7,7 @@
 namespace {
 
 constexpr char16_t CTRL_Z = 0x1A;
+constexpr char16_t DEL = 0x7F;
 
 bool is_high_surrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
@@ -45,9 +46,14 @@ void KeyEventDecoder::key(const KeyEvent& event) {
         default:
             break;
     }
-    // Pasted text comes without key codes: its line ends as CR.
+    // Pasted text comes without key codes: its line ends as CR. Ctrl-H is Backspace, and
+    // DEL is what Ctrl-Backspace types.
     if (event.unicode == u'\r') {
         keys_.push_back({KeyKind::Enter});
+    } else if (event.unicode == u'\b') {
+        keys_.push_back({KeyKind::Erase});
+    } else if (event.unicode == DEL) {
+        keys_.push_back({KeyKind::EraseWord});
     } else if (event.unicode == CTRL_Z) {
         keys_.push_back({KeyKind::CtrlD});
     } else if (event.unicode != 0) {

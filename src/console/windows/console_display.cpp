@@ -61,7 +61,8 @@ void ConsoleDisplay::draw(const Screen& screen, bool cursor_shown) {
     const ScreenView& view = frame_.view();
     if (update.first_row > 0 && view.cols > 0) {
         std::vector<CHAR_INFO> cells;
-        cells.reserve(static_cast<std::size_t>((update.last_row - update.first_row + 1) * view.cols));
+        cells.reserve(
+            static_cast<std::size_t>((update.last_row - update.first_row + 1) * view.cols));
         for (int r = update.first_row; r <= update.last_row; ++r) {
             for (int c = 1; c <= view.cols; ++c) {
                 const ConsoleCell& cell = frame_.cell(r, c);

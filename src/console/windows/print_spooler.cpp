@@ -18,7 +18,8 @@ namespace {
 class PrinterHandle {
   public:
     explicit PrinterHandle(const std::wstring& name) {
-        if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &handle_, nullptr)) handle_ = nullptr;
+        if (!::OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &handle_, nullptr))
+            handle_ = nullptr;
     }
     ~PrinterHandle() {
         if (handle_) ::ClosePrinter(handle_);
@@ -46,27 +47,29 @@ std::optional<std::wstring> default_printer() {
     return name;
 }
 
-// The data types the printer's print processor takes.
+// The data types the printer's print processor takes; where it cannot list them (Wine's
+// cannot), the printer's own default one.
 std::vector<std::wstring> data_types(HANDLE printer) {
     DWORD size = 0;
     ::GetPrinterW(printer, 2, nullptr, 0, &size);
     std::vector<BYTE> info(size);
     if (size == 0 || !::GetPrinterW(printer, 2, info.data(), size, &size)) return {};
     const auto* details = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    if (!details->pPrintProcessor) return {};
+    std::vector<std::wstring> types;
     DWORD needed = 0;
     DWORD count = 0;
-    ::EnumPrintProcessorDatatypesW(nullptr, details->pPrintProcessor, 1, nullptr, 0, &needed,
-                                   &count);
-    std::vector<BYTE> list(needed);
-    if (needed == 0 || !::EnumPrintProcessorDatatypesW(nullptr, details->pPrintProcessor, 1,
-                                                       list.data(), needed, &needed, &count)) {
-        return {};
+    if (details->pPrintProcessor) {
+        ::EnumPrintProcessorDatatypesW(nullptr, details->pPrintProcessor, 1, nullptr, 0, &needed,
+                                       &count);
     }
-    std::vector<std::wstring> types;
-    const auto* entries = reinterpret_cast<const DATATYPES_INFO_1W*>(list.data());
-    for (DWORD i = 0; i < count; ++i)
-        types.emplace_back(entries[i].pName);
+    std::vector<BYTE> list(needed);
+    if (needed > 0 && ::EnumPrintProcessorDatatypesW(nullptr, details->pPrintProcessor, 1,
+                                                     list.data(), needed, &needed, &count)) {
+        const auto* entries = reinterpret_cast<const DATATYPES_INFO_1W*>(list.data());
+        for (DWORD i = 0; i < count; ++i)
+            types.emplace_back(entries[i].pName);
+    }
+    if (types.empty() && details->pDatatype) types.emplace_back(details->pDatatype);
     return types;
 }
 

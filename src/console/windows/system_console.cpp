@@ -19,12 +19,12 @@
 
 namespace {
 
-// Before main: standard input and output are read and written byte for byte, so that a
-// transcript, --help and the replies read from a file are the same bytes as on Linux,
-// LF line ends included.
+// Before main: the standard streams are read and written byte for byte, so that a
+// transcript, --help, the messages and the replies read from a file are the same bytes as
+// on Linux, LF line ends included (a console takes LF as a line end too).
 const bool binary_streams = [] {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
+    for (FILE* stream : {stdin, stdout, stderr})
+        _setmode(_fileno(stream), _O_BINARY);
     return true;
 }();
 
