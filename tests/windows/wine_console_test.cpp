@@ -124,7 +124,8 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     // The title steps through its colours in order, each frame exactly the model's, with
     // the cursor hidden; the last look at it may catch the cursor on its way to the prompt.
     std::vector<std::size_t> seen;
-    std::vector<bool> hidden;
+    std::vector<std::size_t> cursor_shown_at;  // the looks at the title with the cursor on
+    std::size_t looks = 0;
     std::string wrong;
     const bool named = poll(
         [&] {
@@ -132,11 +133,9 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
             const auto cells = pane.all_cells();
             for (std::size_t k = 0; k < title.size(); ++k) {
                 if (!wine_pane_differs(cells, title[k]).empty()) continue;
-                if (seen.empty() || seen.back() != k) {
-                    seen.push_back(k);
-                    hidden.push_back(!visible);
-                }
-                hidden.back() = hidden.back() && !visible;
+                if (seen.empty() || seen.back() != k) seen.push_back(k);
+                if (visible) cursor_shown_at.push_back(looks);
+                ++looks;
                 return false;
             }
             return at_prompt(pane, screens[0], wrong);
@@ -146,8 +145,10 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     ASSERT_GE(seen.size(), 3u) << "title frames seen: " << testing::PrintToString(seen);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << testing::PrintToString(seen);
     EXPECT_EQ(seen.back(), title.size() - 1);
-    for (std::size_t i = 0; i + 1 < hidden.size(); ++i)
-        EXPECT_TRUE(hidden[i]) << "the cursor shows on title frame " << seen[i];
+    if (!cursor_shown_at.empty() && cursor_shown_at.back() == looks - 1) cursor_shown_at.pop_back();
+    EXPECT_TRUE(cursor_shown_at.empty())
+        << "the cursor shows at looks " << testing::PrintToString(cursor_shown_at) << " of "
+        << looks << " at the title";
 
     // Every prompt, the scrolled statements and the results among them.
     for (std::size_t k = 0; k < replies.size(); ++k) {
