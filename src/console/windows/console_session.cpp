@@ -96,12 +96,12 @@ void ConsoleSession::release() {
     ::GetConsoleScreenBufferInfo(saved_.output, &info);
     // Below the buffer's last row: the buffer scrolls up one row, as a terminal does.
     if (origin_.Y + exit_row_ - 1 >= info.dwSize.Y && info.dwSize.Y > 1) {
-        const SMALL_RECT all{0, 0, static_cast<SHORT>(info.dwSize.X - 1),
-                             static_cast<SHORT>(info.dwSize.Y - 1)};
+        const SMALL_RECT below_top{0, 1, static_cast<SHORT>(info.dwSize.X - 1),
+                                   static_cast<SHORT>(info.dwSize.Y - 1)};
         CHAR_INFO blank{};
         blank.Char.UnicodeChar = L' ';
         blank.Attributes = saved_.attributes;
-        ::ScrollConsoleScreenBufferW(saved_.output, &all, nullptr, COORD{0, -1}, &blank);
+        ::ScrollConsoleScreenBufferW(saved_.output, &below_top, nullptr, COORD{0, 0}, &blank);
         --origin_.Y;
     }
     console_events::set_restore_cursor(exit_cell(exit_row_));
