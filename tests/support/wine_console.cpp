@@ -40,13 +40,13 @@ TmuxSession::Options wine_pane_options() {
 }
 
 std::string wine_pane_differs(const std::vector<std::vector<TmuxSession::Cell>>& pane,
-                              const Screen& screen) {
+                              const Screen& screen, bool color) {
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         for (int c = 1; c <= SCREEN_COLS; ++c) {
             const Cell& want = screen.cell(r, c);
             const char32_t ch = cp437::to_unicode(want.ch);
-            const int fg = wine_foreground(want.fg);
-            const int bg = wine_background(want.bg);
+            const int fg = color ? wine_foreground(want.fg) : TmuxSession::DEFAULT_COLOR;
+            const int bg = color ? wine_background(want.bg) : TmuxSession::DEFAULT_COLOR;
             TmuxSession::Cell got;
             if (r <= static_cast<int>(pane.size()) && c <= static_cast<int>(pane[r - 1].size()))
                 got = pane[r - 1][c - 1];

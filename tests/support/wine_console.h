@@ -18,6 +18,7 @@ TmuxSession::Options wine_pane_options();
 // What is wrong with the pane's cells as a picture of the screen, or "" if nothing: each
 // of the 25x80 cells must have the screen's character and colours, the foreground only
 // where it shows. Wine's console draws the PC's light grey on black as the terminal's
-// own colours, so those two count as the terminal's default.
+// own colours, so those two count as the terminal's default. Without `color` every cell
+// must be in the default colours.
 std::string wine_pane_differs(const std::vector<std::vector<TmuxSession::Cell>>& pane,
-                              const Screen& screen);
+                              const Screen& screen, bool color = true);

@@ -81,8 +81,9 @@ bool poll(Ready ready, milliseconds limit) {
 }
 
 // The pane shows the screen cell by cell, with the cursor visible where the screen has it.
-bool at_prompt(const TmuxSession& pane, const Screen& screen, std::string& wrong) {
-    wrong = wine_pane_differs(pane.all_cells(), screen);
+bool at_prompt(const TmuxSession& pane, const Screen& screen, std::string& wrong,
+               bool color = true) {
+    wrong = wine_pane_differs(pane.all_cells(), screen, color);
     if (!wrong.empty()) return false;
     const std::pair<int, int> cursor = pane.cursor();
     if (cursor != std::pair<int, int>{screen.row(), screen.col()} || !pane.cursor_visible()) {
@@ -199,6 +200,24 @@ TEST(WineConsole, BackspaceAndEscEditTheReply) {
     EXPECT_TRUE(poll([&] { return at_prompt(pane, screens[1], wrong); }, PROMPT_LIMIT))
         << wrong << "\n"
         << pane.text();
+}
+
+// With NO_COLOR the screen is drawn in the window's own colours, its text as ever.
+TEST(WineConsole, NoColorDrawsInTheWindowsOwnColours) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const TemporaryFolder folder;
+    TmuxSession::Options options = wine_pane_options();
+    options.env.emplace_back("NO_COLOR", "1");
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})), options);
+    std::string wrong;
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong, false); }, START_LIMIT))
+            << "prompt " << k << ": " << wrong << "\n"
+            << pane.text();
+        pane.type(replies[k]);
+        pane.press("Enter");
+    }
 }
 
 // The console's state as the probe reports it before the program and after it.
