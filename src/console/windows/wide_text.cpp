@@ -25,8 +25,15 @@ std::string error_text(DWORD error) {
     wchar_t* message = nullptr;
     const DWORD flags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length = ::FormatMessageW(flags, nullptr, error, 0,
-                                          reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    // In English where the system has it, as the rest of the message is; else in its own
+    // language.
+    DWORD length = 0;
+    const DWORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    for (const DWORD language : {english, DWORD{0}}) {
+        length = ::FormatMessageW(flags, nullptr, error, language,
+                                  reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+        if (length > 0) break;
+    }
     std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
     if (message) ::LocalFree(message);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' ||
