@@ -1,5 +1,7 @@
 #include "support/wine_console.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "support/terminal_check.h"
 
@@ -33,9 +35,17 @@ std::string wine_command(const std::vector<std::string>& argv) {
     return command;
 }
 
-TmuxSession::Options wine_pane_options() {
+TmuxSession::Options wine_pane_options(std::string_view settings) {
     TmuxSession::Options options;
     options.unset.insert(options.unset.end(), {"DISPLAY", "WAYLAND_DISPLAY"});
+    while (!settings.empty()) {
+        const std::string_view line = settings.substr(0, settings.find('\n'));
+        settings.remove_prefix(std::min(settings.size(), line.size() + 1));
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            options.env.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
     return options;
 }
 

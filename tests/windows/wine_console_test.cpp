@@ -120,7 +120,7 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     ASSERT_EQ(title.size(), 7u);
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options());
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
 
     // The title steps through its colours in order, each frame exactly the model's, with
     // the cursor hidden; the last look at it may catch the cursor on its way to the prompt.
@@ -177,7 +177,7 @@ TEST(WineConsole, BackspaceAndEscEditTheReply) {
     const std::vector<Screen> screens = model_screens(replies);
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options());
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
     std::string wrong;
     ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[0], wrong); }, START_LIMIT)) << wrong;
     const int prompt_col = screens[0].col();
@@ -207,7 +207,7 @@ TEST(WineConsole, NoColorDrawsInTheWindowsOwnColours) {
     const std::vector<std::string>& replies = whole_run_replies();
     const std::vector<Screen> screens = model_screens(replies);
     const TemporaryFolder folder;
-    TmuxSession::Options options = wine_pane_options();
+    TmuxSession::Options options = wine_pane_options(TALIVORNEXA_WINE_SETTINGS);
     options.env.emplace_back("NO_COLOR", "1");
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})), options);
     std::string wrong;
@@ -264,7 +264,7 @@ TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
                                                           TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options());
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
     ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE", START_LIMIT)) << pane.text();
     if (moment.replies >= 0) {
         const std::vector<Screen> screens = model_screens(replies);
