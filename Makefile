@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test sanitize fuzz bench install clean format format-check windows windows-test windows-zip
+.PHONY: all build run test console-test sanitize fuzz bench install clean format format-check windows windows-test windows-zip
 
 all: build
 
@@ -41,13 +41,14 @@ windows-zip: windows
 	packaging/windows/zip.sh build-windows/talivornexa-$(VERSION)-windows-x86_64.zip \
 		build-windows/talivornexa.exe README.md build-windows/copyright $(VERSION)
 
-# Every test of one preset's build, with what the tests need installed first.
+# Every test of one preset's build, with what the tests need installed first; the Linux
+# console test has its own target.
 define run_tests
 	@scripts/deps.sh test
 	@npm ci --prefix tests/xterm --no-audit --no-fund --loglevel=error >/dev/null
 	cmake --preset $(1) >/dev/null
 	cmake --build --preset $(1) -j $(JOBS)
-	ctest --preset $(1) -j $(JOBS) --timeout 300 --no-tests=error
+	ctest --preset $(1) -j $(JOBS) --timeout 300 --no-tests=error -LE linux_console
 endef
 
 test:
@@ -55,6 +56,15 @@ test:
 
 sanitize:
 	$(call run_tests,sanitize)
+
+# The program on the Linux kernel's console in VGA text mode, 80x25 and 80x50, in QEMU:
+# Debian's kernel is fetched into build/linux-kernel (the host's /boot is not touched).
+console-test:
+	@scripts/deps.sh test console
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target linux_console_tests linux_console_initramfs
+	scripts/linux_kernel.sh build/linux-kernel
+	ctest --preset default -j 2 --timeout 300 --no-tests=error -L linux_console
 
 # A whole run on fuzzed input, and the renderer alone on fuzzed screen operations, under
 # ASan and UBSan, for FUZZ_SECONDS each; what they find is saved as $(FUZZ_BUILD)/crash-*

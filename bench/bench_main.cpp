@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr const char* TERM_NAME = "xterm-256color";
 // A terminal whose erases do not fill in the current colour (no `bce`).
 constexpr const char* NO_BCE_TERM_NAME = "screen";
+// The Linux console: no SU or SD, so scrolls go out as line ends in a scroll region.
+constexpr const char* LINUX_TERM_NAME = "linux";
 constexpr int REPEATS = 30;
 constexpr double TRANSCRIPT_GOAL = 1.3;
 constexpr std::size_t ECHO_GOAL = 16;
@@ -139,6 +141,10 @@ int main() {
     const TerminalRun no_bce = run_on_terminal(script, terminal_caps(NO_BCE_TERM_NAME));
     const NcursesReplay ncurses_no_bce = replay_with_ncurses(no_bce.frames, NO_BCE_TERM_NAME);
     const std::vector<std::size_t> no_bce_echoes = echo_bytes(no_bce.char_echo, no_bce.frame_bytes);
+    const TerminalRun linux_console = run_on_terminal(script, terminal_caps(LINUX_TERM_NAME));
+    const NcursesReplay ncurses_linux = replay_with_ncurses(linux_console.frames, LINUX_TERM_NAME);
+    const std::vector<std::size_t> linux_echoes =
+        echo_bytes(linux_console.char_echo, linux_console.frame_bytes);
     fs::remove_all(dir);
 
     const auto ratio = [](double a, double b) { return a / b; };
@@ -179,6 +185,18 @@ int main() {
         "ncurses " + bytes_text(ncurses_no_bce_echo), "", "< ncurses",
         max_of(no_bce_echoes) < ncurses_no_bce_echo);
     row("   median", bytes_text(median_of(no_bce_echoes)), "", "", "", true);
+    row("1c. Bytes to the terminal, linux", bytes_text(linux_console.total_bytes),
+        "ncurses " + bytes_text(ncurses_linux.total_bytes),
+        fixed(ratio(linux_console.total_bytes, ncurses_linux.total_bytes), 2), "< ncurses",
+        linux_console.total_bytes < ncurses_linux.total_bytes);
+    row("   TERM=linux, no SU or SD", "", "plain transcript " + bytes_text(transcript_bytes),
+        fixed(ratio(linux_console.total_bytes, transcript_bytes), 2), "", true);
+    const std::size_t ncurses_linux_echo =
+        max_of(echo_bytes(linux_console.char_echo, ncurses_linux.frame_bytes));
+    row("2c. Typed character, linux, max", bytes_text(max_of(linux_echoes)),
+        "ncurses " + bytes_text(ncurses_linux_echo), "", "< ncurses",
+        max_of(linux_echoes) < ncurses_linux_echo);
+    row("   median", bytes_text(median_of(linux_echoes)), "", "", "", true);
     row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",
         "cat of transcript " + fixed(cat.median_ms, 2) + " ms", fixed(to_cat, 2), "<= 2 x cat",
         to_cat <= TIME_GOAL);

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
 #include "console/terminal/renderer.h"
 #include "support/screen_operations.h"
+#include "support/terminal_caps_sets.h"
 #include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
@@ -49,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteSource source(data, size);
     const TerminalSize terminal{1 + source.below(40), 1 + source.below(120)};
     const bool color = source.below(4) != 0;
-    const TerminalCaps caps{source.below(2) == 0, source.below(2) == 0};
+    const TerminalCaps sets[] = {
+        every_sequence(true), every_sequence(false), every_sequence(true, false),
+        linux_like(),         screen_like(),         bare(),
+        TerminalCaps{}};
+    const TerminalCaps caps = sets[source.below(static_cast<int>(std::size(sets)))];
     Screen screen;
     TerminalRenderer renderer(terminal, color, caps);
     VtermTerminal emulator(terminal.rows, terminal.cols);
@@ -59,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto draw = [&](bool cursor_shown) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
         emulator.feed(with_scrolls_in_default_color(bytes, background));
-        require_none(terminal_differs(emulator, screen, color), "the terminal shows the screen");
+        require_none(terminal_differs(emulator, screen, color && caps.colors >= 8),
+                     "the terminal shows the screen");
+        require_none(unlisted_sequence(bytes, caps), "only listed sequences");
         if (!caps.erases_in_color) {
             const std::vector<std::string> found = colored_erases(bytes, erase_background);
             require_none(found.empty() ? "" : found.front(), "no colored erase");

@@ -29,6 +29,7 @@
 #include "support/memory_printer.h"
 #include "support/script_keyboard.h"
 #include "support/string_sink.h"
+#include "support/terminal_caps_sets.h"
 
 namespace {
 
@@ -256,11 +257,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TerminalSize size;
         bool color;
         TerminalCaps caps;
-    } terminals[] = {{{SCREEN_ROWS, SCREEN_COLS}, true, {true, true}},
-                     {{20, 60}, true, {true, true}},
-                     {{30, 100}, false, {true, true}},
-                     {{SCREEN_ROWS, SCREEN_COLS}, true, {false, true}},
-                     {{24, 80}, true, {false, false}}};
+    } terminals[] = {{{SCREEN_ROWS, SCREEN_COLS}, true, every_sequence(true)},
+                     {{20, 60}, true, every_sequence(true)},
+                     {{30, 100}, false, every_sequence(true)},
+                     {{SCREEN_ROWS, SCREEN_COLS}, true, every_sequence(false)},
+                     {{24, 80}, true, every_sequence(false, false)},
+                     {{50, SCREEN_COLS}, true, linux_like()},
+                     {{SCREEN_ROWS, SCREEN_COLS}, true, screen_like()}};
     const auto& terminal = terminals[size % std::size(terminals)];
     CheckingDisplay display(sink, terminal.size, terminal.color, terminal.caps);
     KeyByKeyboard keyboard(input);

@@ -12,6 +12,8 @@ for group in "${@:-test}"; do
       cups-bsd mandoc groff-base man-db dpkg-dev file)
       packages+=(libncurses-dev lintian)
       packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm)) ;;
+    # The Linux console test: the kernel comes from apt-get download, not from here.
+    console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
     # The builds of scripts/ci_matrix.sh beyond the default one.
     matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;

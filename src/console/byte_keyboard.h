@@ -18,12 +18,15 @@ class ByteKeyboard : public Keyboard {
 
     // Waits for more input and decodes it; false once the input has ended.
     virtual bool read_more() = 0;
-    // One read of `fd` into the decoder: read(2)'s count, or -1 with errno set.
+    // One read of `fd` into the decoder: read(2)'s count, or -1 with errno set. A failure
+    // other than an interruption ends the input with InputFailed once it returns false.
     long read_into_decoder(int fd);
     InputDecoder& decoder() { return decoder_; }
+    const InputDecoder& decoder() const { return decoder_; }
 
   private:
     InputDecoder decoder_;
     bool ended_ = false;
+    int read_error_ = 0;
     std::array<unsigned char, 4096> chunk_{};
 };

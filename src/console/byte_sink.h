@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,18 @@ class ByteSink {
     virtual void write(std::string_view bytes) = 0;
 };
 
-// Writes everything, retrying after signals and partial writes; gives up quietly when
-// the other end is gone.
+// Writes everything, retrying after signals and partial writes. Once a write fails, the
+// rest is dropped: `on_failure` hears of it once, and error() keeps the reason.
 class FdSink : public ByteSink {
   public:
-    explicit FdSink(int fd) : fd_(fd) {}
+    explicit FdSink(int fd, std::function<void(int error)> on_failure = {})
+        : fd_(fd), on_failure_(std::move(on_failure)) {}
     void write(std::string_view bytes) override;
+    // The errno of the write that failed; 0 while every write succeeded.
+    int error() const { return error_; }
 
   private:
     int fd_;
-    bool broken_ = false;
+    std::function<void(int error)> on_failure_;
+    int error_ = 0;
 };

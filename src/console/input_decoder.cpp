@@ -1,10 +1,16 @@
 #include "console/input_decoder.h"
 
+#include <utility>
+
 #include "console/cp437.h"
 
 namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char BEL = 0x07;
+
+bool printable(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
 }  // namespace
 
 Key InputDecoder::take_key() {
@@ -13,8 +19,10 @@ Key InputDecoder::take_key() {
     return key;
 }
 
-void InputDecoder::cancel_escape() {
-    if (state_ == State::Escape) state_ = State::Ground;
+void InputDecoder::abandon_sequence() {
+    // What a cut sequence held may begin another (an 8-bit introducer in a string).
+    while (in_sequence())
+        cut_short();
 }
 
 void InputDecoder::feed(unsigned char byte) {
@@ -28,32 +36,8 @@ void InputDecoder::feed(unsigned char byte) {
         case State::Utf8:
             utf8(byte);
             return;
-        case State::Escape:
-            if (byte == '[') {
-                state_ = State::Csi;
-            } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
-                state_ = State::String;
-            } else if (byte == 'O') {
-                state_ = State::Ss3;
-            } else if (byte >= 0x20 && byte < 0x30) {
-                // intermediate bytes: stay until the final byte
-            } else {
-                state_ = State::Ground;
-            }
-            return;
-        case State::Csi:
-            if (byte >= 0x40 && byte <= 0x7E) state_ = State::Ground;
-            if (byte == ESC) state_ = State::Escape;
-            return;
-        case State::String:
-            if (byte == BEL) state_ = State::Ground;
-            if (byte == ESC) state_ = State::StringEscape;
-            return;
-        case State::StringEscape:
-            state_ = byte == '\\' ? State::Ground : State::String;
-            return;
-        case State::Ss3:
-            state_ = State::Ground;
+        default:
+            sequence(byte);
             return;
     }
 }
@@ -63,15 +47,16 @@ void InputDecoder::ground(unsigned char byte) {
         control(byte);
     } else if (byte < 0x80) {
         character(byte);
+    } else if (byte < 0xA0) {
+        c1(byte);
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         state_ = State::Utf8;
         needed_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
         min_ = needed_ == 3 ? 0x10000 : needed_ == 2 ? 0x800 : 0x80;
         pending_ = byte & (0x3F >> needed_);
-    } else if (byte >= 0xA0) {
+    } else {
         character(0xFFFD);  // a stray byte of no valid UTF-8 sequence
     }
-    // Stray bytes 0x80-0x9F are 8-bit C1 controls: dropped.
 }
 
 void InputDecoder::utf8(unsigned char byte) {
@@ -88,13 +73,159 @@ void InputDecoder::utf8(unsigned char byte) {
         pending_ < min_ || pending_ > 0x10FFFF || (pending_ >= 0xD800 && pending_ <= 0xDFFF);
     if (bad) {
         character(0xFFFD);
-    } else if (pending_ >= 0x80 && pending_ < 0xA0) {
-        // C1 control in its UTF-8 form (CSI is U+009B): dropped, with what follows it
-        if (pending_ == 0x9B) state_ = State::Csi;
-        if (pending_ == 0x9D || pending_ == 0x90) state_ = State::String;
+    } else if (pending_ < 0xA0) {
+        c1(pending_);
     } else {
         character(pending_);
     }
+}
+
+// A C1 control, as a raw byte or in UTF-8: the introducers start what their 7-bit forms
+// start, the rest are dropped alone.
+void InputDecoder::c1(char32_t code) {
+    switch (code) {
+        case 0x9B:
+            begin(State::CsiStart);
+            break;
+        case 0x8F:
+            begin(State::Ss3);
+            break;
+        case 0x90:  // DCS
+        case 0x98:  // SOS
+        case 0x9D:  // OSC
+        case 0x9E:  // PM
+        case 0x9F:  // APC
+            begin(State::String);
+            break;
+        default:
+            break;
+    }
+}
+
+void InputDecoder::begin(State state) {
+    state_ = state;
+    typed_.clear();
+    ++sequences_begun_;
+}
+
+void InputDecoder::sequence(unsigned char byte) {
+    if (state_ == State::StringEscape && byte != '\\') {
+        // Not the string's terminator: the Esc begins something new.
+        cut_short();
+        feed(ESC);
+        feed(byte);
+        return;
+    }
+    if (continues(byte)) return;
+    cut_short();
+    feed(byte);
+}
+
+// Takes the byte into the sequence; false when no sequence has it there.
+bool InputDecoder::continues(unsigned char byte) {
+    switch (state_) {
+        case State::Escape:
+            return escape(byte);
+        case State::Intermediate:
+            if (!printable(byte)) return false;
+            if (byte >= 0x30) {
+                finish();
+            } else {
+                keep(byte);
+            }
+            return true;
+        case State::CsiStart:
+            if (byte == '[' || byte == 'M') {
+                keep(byte);
+                state_ = byte == '[' ? State::LinuxKey : State::Mouse;
+                mouse_bytes_ = 3;
+                return true;
+            }
+            state_ = State::Csi;
+            [[fallthrough]];
+        case State::Csi:
+        case State::Ss3:
+            if (!printable(byte)) return false;
+            if (byte >= 0x40) {
+                finish();  // the final byte
+            } else {
+                keep(byte);
+            }
+            return true;
+        case State::LinuxKey:
+            if (!printable(byte)) return false;
+            finish();
+            return true;
+        case State::Mouse:
+            // Each byte is 32 plus a button or a position, so none is a control.
+            if (byte < 0x20) return false;
+            keep(byte);
+            if (--mouse_bytes_ == 0) finish();
+            return true;
+        case State::String:
+            if (byte == BEL) {
+                finish();
+            } else if (byte == ESC) {
+                state_ = State::StringEscape;
+            } else if (byte < 0x20 || byte == 0x7F) {
+                return false;
+            } else {
+                keep(byte);
+            }
+            return true;
+        case State::StringEscape:
+            finish();  // ESC '\', the string terminator
+            return true;
+        case State::Ground:
+        case State::Utf8:
+            break;
+    }
+    return false;
+}
+
+// The byte after an Esc. Esc and a character is Alt and that key: dropped.
+bool InputDecoder::escape(unsigned char byte) {
+    if (!printable(byte)) return false;
+    switch (byte) {
+        case '[':
+            state_ = State::CsiStart;
+            break;
+        case 'O':
+            state_ = State::Ss3;
+            break;
+        case ']':
+        case 'P':
+        case 'X':
+        case '^':
+        case '_':
+            state_ = State::String;
+            break;
+        default:
+            if (byte < 0x30) {
+                state_ = State::Intermediate;
+            } else {
+                finish();
+            }
+            break;
+    }
+    return true;
+}
+
+void InputDecoder::keep(unsigned char byte) {
+    if (typed_.size() < TYPED_LIMIT) typed_ += static_cast<char>(byte);
+}
+
+// A whole sequence: dropped, nothing of it typed.
+void InputDecoder::finish() {
+    state_ = State::Ground;
+    typed_.clear();
+}
+
+void InputDecoder::cut_short() {
+    const std::string typed = std::exchange(typed_, {});
+    state_ = State::Ground;
+    for (const char c : typed)
+        feed(static_cast<unsigned char>(c));
 }
 
 bool InputDecoder::edit_key(unsigned char byte) {
@@ -130,7 +261,7 @@ void InputDecoder::control(unsigned char byte) {
             if (raw_terminal_) keys_.push_back({KeyKind::CtrlD});
             break;
         case ESC:
-            state_ = State::Escape;
+            begin(State::Escape);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "console/keyboard.h"
 
@@ -13,29 +14,63 @@ struct EditKeys {
 
 // Turns the bytes read from the keyboard or a pipe into keys: UTF-8 decoded and mapped
 // to code page 437 ('?' where it has no character), control characters, C1 codes and
-// escape sequences (arrow keys, pasted CSI/OSC strings) dropped.
+// escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC strings)
+// dropped whole.
+//
+// No terminal sends a control byte inside a sequence but a string's terminator (BEL, or
+// Esc \), so any other that comes there was typed: it ends the sequence and keeps its
+// meaning, and what came between the introducer and it (often Alt+[ or Alt+] and a
+// quickly typed reply) comes out as typed keys.
 class InputDecoder {
   public:
+    // How much of an unfinished sequence is kept to be typed: more than any reply takes.
+    static constexpr std::size_t TYPED_LIMIT = 1024;
+
     // On a raw terminal Ctrl-D and the editing keys are keys of their own; from a pipe
     // they are just control bytes, but for Backspace and Delete.
     explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {})
         : raw_terminal_(raw_terminal), keys_by_terminal_(keys) {}
 
     void feed(unsigned char byte);
-    // Ends a pending lone Escape (the Esc key itself) so the next byte starts afresh.
-    void cancel_escape();
+    // Gives up on an unfinished sequence (its rest never came in time, or the input
+    // ended): a lone Esc is dropped, and what followed the introducer comes out as keys.
+    void abandon_sequence();
     bool has_key() const { return !keys_.empty(); }
-    // An Esc came last: it is the Esc key unless the rest of a sequence follows.
-    bool escape_pending() const { return state_ == State::Escape; }
+    // An escape sequence has begun and not finished yet.
+    bool in_sequence() const { return state_ != State::Ground && state_ != State::Utf8; }
+    // How many sequences have begun so far, so that a caller timing one can tell a new
+    // one from the one it was waiting on.
+    unsigned long sequences_begun() const { return sequences_begun_; }
     Key take_key();
 
   private:
-    enum class State { Ground, Utf8, Escape, Csi, String, StringEscape, Ss3 };
+    enum class State {
+        Ground,
+        Utf8,
+        Escape,        // Esc: the Esc key, or the start of a sequence
+        Intermediate,  // Esc and intermediate bytes
+        CsiStart,      // just after CSI, where the Linux console's keys and mouse reports differ
+        Csi,
+        LinuxKey,  // CSI [ and one letter: the Linux console's F1-F5
+        Mouse,     // CSI M and three bytes of any value: an X10 mouse report
+        Ss3,
+        String,
+        StringEscape,
+    };
 
     void ground(unsigned char byte);
     void control(unsigned char byte);
     void character(char32_t ch);
     void utf8(unsigned char byte);
+    void c1(char32_t code);
+
+    void begin(State state);
+    void sequence(unsigned char byte);
+    bool continues(unsigned char byte);
+    bool escape(unsigned char byte);
+    void keep(unsigned char byte);
+    void finish();
+    void cut_short();
 
     bool edit_key(unsigned char byte);
 
@@ -46,5 +81,9 @@ class InputDecoder {
     int needed_ = 0;
     char32_t min_ = 0;
     bool after_cr_ = false;
+    int mouse_bytes_ = 0;
+    unsigned long sequences_begun_ = 0;
+    // What followed the sequence's introducer: typed keys if it never finishes.
+    std::string typed_;
     std::deque<Key> keys_;
 };

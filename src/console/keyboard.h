@@ -21,6 +21,10 @@ struct Key {
 
 // Thrown by a prompt whose input ended before the questionnaire did.
 struct InputEnded {};
+// Thrown by a prompt whose input could not be read (a directory, an I/O error).
+struct InputFailed {
+    int error;  // errno
+};
 // Thrown when a signal (Ctrl-C, SIGTERM, SIGHUP) ends the run at a prompt or a pause.
 struct Interrupted {
     int signal;

@@ -1,8 +1,15 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "console/end_requests.h"
 #include "console/keyboard.h"
+#include "console/status_line.h"
 #include "console/system_console.h"
 #include "console/system_printer.h"
 #include "run/questionnaire.h"
@@ -12,6 +19,7 @@ namespace {
 constexpr int EXIT_INPUT_ENDED = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_COPY_LOST = 3;
+constexpr int EXIT_OUTPUT_FAILED = 4;
 
 constexpr std::string_view USAGE =
     "Usage: talivornexa [--plain | --help | --version]\n"
@@ -28,43 +36,90 @@ constexpr std::string_view USAGE =
     "the answer to the hard copy question (Y or N):\n"
     "    talivornexa < answers.txt > transcript.txt\n"
     "\n"
-    "Exit status: 0 finished, 1 input ended early, 2 unknown argument, 130 Ctrl-C,\n"
-    "3 finished but the copy could neither be printed nor saved (it is on stderr).\n";
+    "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
+    "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
+    "(it is on stderr), 4 standard output could not be written (the copy is still\n"
+    "printed or saved).\n";
 
 void say_error(const std::string& line) {
     std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
 }
 
-// Hands the page over; when it could not be printed or saved, the user still gets it to
-// read or copy from standard error. Returns the exit status of a finished run.
-int deliver(SystemPrinter& printer) {
-    const std::string note = printer.finish();
+// A reader that has gone (EPIPE) is no error to report: a pipe's reader may stop early.
+void say_output_failed(int error, std::string_view then) {
+    if (error == EPIPE) return;
+    say_error(std::string("writing to standard output failed (") + std::strerror(error) + ")" +
+              std::string(then));
+}
+
+std::string printing_text(std::string_view command, std::chrono::milliseconds left) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+    return "Printing the copy with " + std::string(command) + "... at most " +
+           std::to_string(seconds) + " s";
+}
+
+// Hands the page over, saying on the terminal meanwhile what is waited for and for how
+// long; a request to end stops the spooler and the page is saved instead. When it could
+// be neither printed nor saved, the user still gets it to read or copy from standard
+// error. Returns whether it went there.
+bool deliver(SystemPrinter& printer, const EndRequests& requests) {
+    StatusLine line(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO);
+    SpoolWatch watch;
+    watch.cancel_fd = requests.fd();
+    watch.waiting = [&line](std::string_view command, std::chrono::milliseconds left) {
+        line.show(printing_text(command, left));
+    };
+    const std::string note = printer.finish(watch);
+    line.clear();
     if (!note.empty()) say_error(note);
     const std::string& page = printer.unsaved_page();
-    if (page.empty()) return 0;
+    if (page.empty()) return false;
     std::fwrite(page.data(), 1, page.size(), stderr);
-    return EXIT_COPY_LOST;
+    return true;
 }
 
 // Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
 // the run and the caller must die of it once the console is gone.
 int run(ConsoleOutput output, int& signal) {
-    SystemConsole system(output);
+    SystemConsole system(
+        output, [](int error) { say_output_failed(error, "; the rest of the run is not shown"); });
     SystemPrinter printer;
     Console& console = system.console();
+    bool input_ended = false;
+    int read_error = 0;
     try {
         run_questionnaire(console, printer);
     } catch (const InputEnded&) {
-        console.finish();
-        say_error("the input ended before the questionnaire was finished");
-        return EXIT_INPUT_ENDED;
+        input_ended = true;
+    } catch (const InputFailed& failed) {
+        // Unfinished for want of replies too; the message tells the two apart.
+        input_ended = true;
+        read_error = failed.error;
     } catch (const Interrupted& interrupted) {
-        console.finish();
         signal = interrupted.signal;
-        return 128 + signal;
     }
+    // In before the console gives its handlers back, so that no request is missed between.
+    EndRequests requests;
     console.finish();
-    return deliver(printer);
+    if (read_error != 0) {
+        say_error(std::string("the input could not be read (") + std::strerror(read_error) + ")");
+    } else if (input_ended) {
+        say_error("the input ended before the questionnaire was finished");
+    }
+    requests.answer_all();
+    const bool copy_on_stderr = deliver(printer, requests);
+    if (signal == 0) signal = requests.signal();
+    // Dying of the signal would hide that the page is on stderr.
+    if (copy_on_stderr) {
+        signal = 0;
+        return EXIT_COPY_LOST;
+    }
+    if (signal != 0) return 128 + signal;
+    if (const int error = system.output_error()) {
+        if (error == EPIPE) signal = broken_pipe_signal();
+        return EXIT_OUTPUT_FAILED;
+    }
+    return input_ended ? EXIT_INPUT_ENDED : 0;
 }
 
 int run_and_end(ConsoleOutput output) {
@@ -76,20 +131,30 @@ int run_and_end(ConsoleOutput output) {
     return status;
 }
 
+// What --help and --version print has reached standard output, or the status says not.
+int written_or_failed() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int error = errno;
+    say_output_failed(error, "");
+    if (error == EPIPE) end_by_signal(broken_pipe_signal());
+    return EXIT_OUTPUT_FAILED;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    prepare_standard_streams();
     if (argc == 1) return run_and_end(ConsoleOutput::Automatic);
     const std::string_view first = argv[1];
     const bool known = first == "--help" || first == "--version" || first == "--plain";
     if (argc == 2 && first == "--plain") return run_and_end(ConsoleOutput::Plain);
     if (argc == 2 && first == "--help") {
         std::fputs(USAGE.data(), stdout);
-        return 0;
+        return written_or_failed();
     }
     if (argc == 2 && first == "--version") {
         std::puts("talivornexa " TALIVORNEXA_VERSION);
-        return 0;
+        return written_or_failed();
     }
     say_error(std::string(known ? "unexpected argument '" : "unrecognized argument '") +
               argv[known ? 2 : 1] + "'");

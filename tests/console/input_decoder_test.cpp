@@ -7,10 +7,12 @@
 namespace {
 
 // The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^'.
+// The input ends after the bytes, as the keyboards end it.
 std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {}) {
     InputDecoder decoder(raw_terminal, edit_keys);
     for (char c : bytes)
         decoder.feed(static_cast<unsigned char>(c));
+    decoder.abandon_sequence();
     std::string keys;
     while (decoder.has_key()) {
         const Key key = decoder.take_key();
@@ -151,13 +153,141 @@ TEST(InputDecoder, ARawTerminalsOwnEditingKeysEdit) {
     }
 }
 
-TEST(InputDecoder, CancelledEscapeLetsTheNextKeyThrough) {
-    InputDecoder decoder;
+// Each case from a pipe and on a raw terminal alike.
+TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
+    const Case cases[] = {
+        {"X10 mouse report", "\x1B[M !!7", "7"},
+        {"mouse report past column 95",
+         "\x1B[M\xE0\xFF\x7F"
+         "7",
+         "7"},
+        {"SGR mouse report", "\x1B[<0;12;5M7", "7"},
+        {"Linux console F1 and F5", "Bo\x1B[[Ab\x1B[[E", "Bob"},
+        {"Page Up", "\x1B[5~7", "7"},
+        {"private parameters and intermediates", "\x1B[?1;2c\x1B[2 q7", "7"},
+        {"SS3 with a parameter", "\x1BO2P7", "7"},
+        {"charset designation", "\x1B(B7", "7"},
+        {"8-bit CSI",
+         "\x9B"
+         "5~7",
+         "7"},
+        {"8-bit CSI in UTF-8",
+         "\xC2\x9B"
+         "5~7",
+         "7"},
+        {"8-bit SS3", "\x8FP7", "7"},
+        {"8-bit SS3 in UTF-8", "\xC2\x8FP7", "7"},
+        {"8-bit OSC, DCS, SOS, PM, APC",
+         "\x9D"
+         "0;t\x07\x90q\x1B\\\x98s\x07\x9Ep\x07\x9F"
+         "a\x07"
+         "7",
+         "7"},
+        {"the same in UTF-8",
+         "\xC2\x9D"
+         "0;t\x07\xC2\x90q\x1B\\\xC2\x98s\x07\xC2\x9Ep\x07\xC2\x9F"
+         "a\x07"
+         "7",
+         "7"},
+        {"OSC with UTF-8 text",
+         "\x1B]2;Ren\xC3\xA9\x07"
+         "7",
+         "7"},
+        {"Esc Esc and an arrow", "\x1B\x1B[A7", "7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, false), c.keys) << c.name << " from a pipe";
+        EXPECT_EQ(decode(c.bytes, true), c.keys) << c.name << " on a raw terminal";
+    }
+}
+
+// A line end, Ctrl-D or Esc inside a sequence ends it and keeps its meaning; what the
+// Alt key's introducer swallowed was typed, and comes out. So does an unfinished
+// sequence when the input ends.
+TEST(InputDecoder, AControlInsideASequenceEndsItAndKeepsItsMeaning) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string piped;
+        std::string raw;
+    } cases[] = {
+        {"Alt+[ then a reply", "\x1B[7\r", "7|", "7|"},
+        {"Alt+] then a reply", "\x1B]7\r", "7|", "7|"},
+        {"Alt+Shift+P then a reply", "\x1BPBob\r", "Bob|", "Bob|"},
+        {"Alt+Shift+X then a reply", "\x1BXBob\r", "Bob|", "Bob|"},
+        {"Alt+^ then a reply", "\x1B^Bob\n", "Bob|", "Bob|"},
+        {"Alt+_ then a reply", "\x1B_Bob\n", "Bob|", "Bob|"},
+        {"Alt+Shift+O then a reply", "\x1BO5\r", "5|", "5|"},
+        {"8-bit OSC then a reply",
+         "\x9D"
+         "5\r",
+         "5|", "5|"},
+        {"Alt+[ and Enter alone", "\x1B[\r\n7\r", "|7|", "|7|"},
+        {"Esc before a line end", "Bob\x1B\n5\n", "Bob|5|", "Bob|5|"},
+        {"Esc before CR LF", "Bob\x1B\r\n5\r\n", "Bob|5|", "Bob|5|"},
+        {"unfinished CSI and the lines after it", "Bob\x1B[1\n5\n7\n", "Bob1|5|7|", "Bob1|5|7|"},
+        {"unfinished OSC and the lines after it", "Bob\x1B]0;x\n5\n7\n", "Bob0;x|5|7|",
+         "Bob0;x|5|7|"},
+        {"mouse report cut by a line end", "\x1B[M5\r7\r", "M5|7|", "M5|7|"},
+        {"Ctrl-D in a string", "\x1B]\x04", "", "^"},
+        {"Ctrl-D in a CSI", "\x1B[\x04", "", "^"},
+        {"Ctrl-C in a string",
+         "\x1B]5\x03"
+         "7\r",
+         "57|", "57|"},
+        {"Backspace in a CSI", "ab\x1B[\x7F", "ab<", "ab<"},
+        {"a second Esc ends a string", "\x1B]ab\x1B[Ac", "abc", "abc"},
+        {"a second Esc ends a CSI", "\x1B[1\x1B[Ax", "1x", "1x"},
+        {"Esc then a UTF-8 letter", "\x1B\xC3\xA9", "\x82", "\x82"},
+        {"input ends in a string", "Bob\x1B]ert", "Bobert", "Bobert"},
+        {"input ends after a lone Esc", "Bob\x1B", "Bob", "Bob"},
+        {"input ends in a string holding an 8-bit CSI",
+         "\x1B]a\x9B"
+         "1",
+         "a1", "a1"},
+        {"a long unfinished string keeps its start", "\x1B]" + std::string(3000, 'x') + "\n5\n",
+         std::string(InputDecoder::TYPED_LIMIT, 'x') + "|5|",
+         std::string(InputDecoder::TYPED_LIMIT, 'x') + "|5|"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, false), c.piped) << c.name << " from a pipe";
+        EXPECT_EQ(decode(c.bytes, true), c.raw) << c.name << " on a raw terminal";
+    }
+}
+
+TEST(InputDecoder, AnAbandonedSequenceLetsTheNextKeysThrough) {
+    for (const std::string start : {"\x1B", "\x1B[", "\x1B]", "\x1BP", "\x1B[M", "\x9B"}) {
+        InputDecoder decoder(true);
+        for (const char c : start + "5")
+            decoder.feed(static_cast<unsigned char>(c));
+        ASSERT_TRUE(decoder.in_sequence() || start == "\x1B") << testing::PrintToString(start);
+        decoder.abandon_sequence();
+        EXPECT_FALSE(decoder.in_sequence());
+        decoder.feed('q');
+        std::string keys;
+        while (decoder.has_key())
+            keys += static_cast<char>(decoder.take_key().ch);
+        // After a lone Esc the 5 was Alt+5; after an introducer it was typed.
+        EXPECT_EQ(keys, start == "\x1B"     ? "q"
+                        : start == "\x1B[M" ? "M5q"
+                                            : "5q")
+            << testing::PrintToString(start);
+    }
+}
+
+TEST(InputDecoder, CountsTheSequencesBegunForTheirTimer) {
+    InputDecoder decoder(true);
+    EXPECT_FALSE(decoder.in_sequence());
     decoder.feed(0x1B);
-    decoder.cancel_escape();
-    decoder.feed('q');
-    ASSERT_TRUE(decoder.has_key());
-    EXPECT_EQ(decoder.take_key().ch, 'q');
+    EXPECT_TRUE(decoder.in_sequence());
+    const unsigned long first = decoder.sequences_begun();
+    decoder.feed('[');
+    decoder.feed('1');
+    EXPECT_EQ(decoder.sequences_begun(), first) << "one sequence, still under way";
+    decoder.feed('~');
+    EXPECT_FALSE(decoder.in_sequence());
+    decoder.feed(0x9B);
+    EXPECT_EQ(decoder.sequences_begun(), first + 1);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "expected_rows.h"
+#include "support/process_gone.h"
 #include "support/program_sandbox.h"
 
 namespace {
@@ -216,6 +222,171 @@ TEST_F(Program, AHardCopyThatCanNeitherBePrintedNorSavedGoesToStderrWithStatus3)
     if (tried == 0) GTEST_SKIP() << "no tmpfs could be mounted here";
 }
 
+// What the program says once when standard output fails for this reason.
+std::string output_failed_line(const std::string& reason) {
+    return "talivornexa: writing to standard output failed (" + reason +
+           "); the rest of the run is not shown\n";
+}
+
+// The page of hard_copy_run() as it was printed, checked against its own date: the
+// transcript with the date on the results screen may be lost.
+void expect_page_of_the_run(const std::optional<std::string>& page) {
+    ASSERT_TRUE(page);
+    const std::string header = RESULTS_HEADER + "Alex\n";
+    ASSERT_TRUE(page->starts_with(header)) << *page;
+    const std::size_t stamp = page->find_first_not_of(' ', header.size());
+    const std::string date = page->substr(stamp, 10);
+    EXPECT_TRUE(std::regex_match(date, std::regex("\\d{4}-\\d{2}-\\d{2}"))) << *page;
+    EXPECT_EQ(*page, printed_page("Alex", date, ScoreList{}));
+}
+
+// A fake lp that keeps the page it is given beside itself.
+fs::path install_recording_lp(const ProgramSandbox& sandbox) {
+    const fs::path lp = sandbox.command_folder() / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n/bin/cat > '" << lp.string() << ".input'\n";
+    fs::permissions(lp, fs::perms::owner_all);
+    return lp.string() + ".input";
+}
+
+TEST_F(Program, AFailedStandardOutputIsSaidOnceWithStatus4AndTheCopyIsStillPrinted) {
+    struct Case {
+        const char* what;
+        RunOptions options;
+        const char* reason;
+        bool needs_root;
+    };
+    const fs::path full = sandbox_.working_folder().parent_path() / "full";
+    fs::create_directory(full);
+    const Case cases[] = {
+        {"/dev/full", {.stdout_path = "/dev/full"}, "No space left on device", false},
+        {"closed", {.stdout_path = ""}, "Bad file descriptor", false},
+        {"a file size limit", {.file_size_limit = 4096}, "File too large", false},
+        {"a file system that fills up midway",
+         {.stdout_path = (full / "transcript.txt").string()},
+         "No space left on device",
+         true},
+    };
+    // Holds the transcript's first few kilobytes; only root can mount it.
+    const Mounted mounted(full, 0);
+    const fs::path printed = install_recording_lp(sandbox_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_root && !mounted.mounted()) continue;
+        fs::remove(printed);
+        const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), c.options);
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.err, output_failed_line(c.reason));
+        expect_page_of_the_run(read_file(printed));
+    }
+    if (mounted.mounted()) {
+        const std::string partial = read_file(full / "transcript.txt").value_or("");
+        EXPECT_GT(partial.size(), 4000u);
+        EXPECT_LT(partial.size(), 8193u);
+    }
+}
+
+TEST_F(Program, HelpAndVersionThatCannotBeWrittenGiveStatus4) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const ProgramOutcome outcome = sandbox_.run({option}, "", {.stdout_path = "/dev/full"});
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.err,
+                  "talivornexa: writing to standard output failed (No space left on "
+                  "device)\n");
+    }
+}
+
+// A reader that stops early ends the program as quietly as any other in a pipe, but only
+// once the copy asked for is printed.
+TEST_F(Program, AReaderThatLeavesEndsTheRunBySigpipeAfterTheCopyIsPrinted) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const fs::path printed = install_recording_lp(sandbox_);
+    const ProgramOutcome outcome = sandbox_.run(
+        {}, hard_copy_run(), {.stdout_path = "/proc/self/fd/" + std::to_string(fds[1])});
+    ::close(fds[1]);
+    EXPECT_EQ(outcome.signal, SIGPIPE);
+    EXPECT_EQ(outcome.err, "");
+    expect_page_of_the_run(read_file(printed));
+}
+
+TEST_F(Program, AFileSizeLimitIsAFailedSaveLikeAnyOther) {
+    const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), {.file_size_limit = 100});
+    EXPECT_EQ(outcome.status, 3);
+    const std::string first = output_failed_line("File too large");
+    ASSERT_TRUE(outcome.err.starts_with(first)) << outcome.err;
+    const std::string rest = outcome.err.substr(first.size());
+    const std::string line = rest.substr(0, rest.find('\n') + 1);
+    EXPECT_TRUE(std::regex_match(
+        line,
+        std::regex("talivornexa: no lp or lpr command was found; saving the report to "
+                   "talivornexa-report-\\d{8}-\\d{6}\\.txt failed too \\(File too large\\)\n")))
+        << line;
+    expect_page_of_the_run(rest.substr(line.size()));
+    EXPECT_TRUE(saved_reports().empty());
+}
+
+TEST_F(Program, ASignalWhileTheSpoolerHangsStillLeavesThePageAndSaysWhere) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool writable;  // whether the working folder takes the saved copy
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, true},
+        {"SIGINT", SIGINT, true},
+        {"SIGHUP", SIGHUP, true},
+        {"SIGTERM where the copy cannot be saved", SIGTERM, false},
+    };
+    const fs::path child = sandbox_.command_folder() / "lp.child";
+    const fs::path lp = sandbox_.command_folder() / "lp";
+    const fs::path folder = sandbox_.working_folder();
+    const std::string cancelled =
+        "talivornexa: printing with lp was cancelled when the program was asked to end; ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // It takes the page, starts a helper, asks the program to end and never finishes.
+        std::ofstream(lp) << "#!/bin/sh\n/bin/cat > /dev/null\n/bin/sleep 300 & echo $! > '"
+                          << child.string() << "'\nkill -" << c.signal
+                          << " $PPID\nexec /bin/sleep 300\n";
+        fs::permissions(lp, fs::perms::owner_all);
+        fs::remove(child);
+        // Root writes in any folder whatever its mode: only a file system of its own stops it.
+        std::optional<Mounted> read_only;
+        if (!c.writable && ::geteuid() == 0) {
+            read_only.emplace(folder, MS_RDONLY);
+            if (!read_only->mounted()) continue;
+        } else if (!c.writable) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        }
+        const ProgramOutcome outcome = run({}, hard_copy_run());
+        if (!read_only) fs::permissions(folder, fs::perms::owner_all);
+
+        const std::string line = outcome.err.substr(0, outcome.err.find('\n') + 1);
+        if (c.writable) {
+            EXPECT_EQ(outcome.signal, c.signal);
+            const std::vector<fs::path> saved = saved_reports();
+            ASSERT_EQ(saved.size(), 1u);
+            EXPECT_EQ(read_file(saved[0]), page_of(outcome));
+            EXPECT_EQ(outcome.err,
+                      cancelled + "the report was saved to " + saved[0].filename().string() + "\n");
+            fs::remove(saved[0]);
+        } else {
+            EXPECT_EQ(outcome.status, 3);
+            EXPECT_TRUE(std::regex_match(
+                line, std::regex(cancelled + "saving the report to talivornexa-report-"
+                                             "\\d{8}-\\d{6}\\.txt failed too \\(.*\\)\n")))
+                << line;
+            EXPECT_EQ(outcome.err.substr(line.size()), page_of(outcome));
+        }
+        pid_t helper = 0;
+        std::ifstream(child) >> helper;
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(process_gone_within(helper, std::chrono::seconds(10)));
+    }
+}
+
 TEST_F(Program, InputEndingAtAPromptGivesStatus1AndOneLine) {
     for (const std::string input : {"", "Alex\n", "Alex\n5\n99\n", "Alex\n5\n99\n1\n"}) {
         SCOPED_TRACE(input);
@@ -234,12 +405,28 @@ TEST_F(Program, InputEndingAtAPromptGivesStatus1AndOneLine) {
               std::string::npos);
 }
 
+// A read that fails is no end of input: the user is told why, with the same status.
+TEST_F(Program, StandardInputThatCannotBeReadIsReportedAsSuch) {
+    const fs::path folder = sandbox_.working_folder();
+    const fs::path out = folder / "out";
+    const fs::path err = folder / "err";
+    const std::string command = "'" + std::string(TALIVORNEXA_BINARY) + "' < '" + folder.string() +
+                                "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(err).value_or(""), "talivornexa: the input could not be read (" +
+                                               std::string(std::strerror(EISDIR)) + ")\n");
+    EXPECT_NE(read_file(out).value_or("").find("Hello, what is your name?"), std::string::npos);
+}
+
 TEST_F(Program, HelpAndVersion) {
     const ProgramOutcome help = run({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part : {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
-                             "talivornexa < answers.txt > transcript.txt"}) {
+    for (const char* part :
+         {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
+          "talivornexa < answers.txt > transcript.txt", "4 standard output could not be written"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
 

@@ -1,14 +1,19 @@
+#include <signal.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "expected_rows.h"
+#include "support/process_gone.h"
+#include "support/read_file.h"
 #include "support/temporary_folder.h"
 #include "support/tmux_session.h"
 
@@ -86,6 +91,117 @@ TEST(RunInTerminal, TitleResultsAndClosingAsAPersonSeesThem) {
               "                        Thank you for using TALIVORNEXA!!!!");
     EXPECT_EQ(text_row(closing, closing_row + 3),
               "          Special thanks to:  Ostergrift ( Technical Consultant )");
+}
+
+// The row of the first line that holds `text`, counted from 1; 0 when none does.
+int row_holding(const std::string& screen, const std::string& text) {
+    for (int row = 1; row <= 60; ++row) {
+        if (text_row(screen, row).find(text) != std::string::npos) return row;
+    }
+    return 0;
+}
+
+// The seconds the printing line gives, or none while it is not shown.
+std::optional<int> seconds_shown(const std::string& screen) {
+    std::smatch match;
+    static const std::regex line("Printing the copy with lp\\.\\.\\. at most (\\d+) s");
+    if (!std::regex_search(screen, match, line)) return std::nullopt;
+    return std::stoi(match[1]);
+}
+
+// A hard copy asked for from a terminal, with an lp that never finishes: the row below the
+// closing screen says what is waited for and counts down; whichever way the program is then
+// told to end, the page is saved, the user told where, and lp and its helper are gone.
+TEST(RunInTerminal, WhileTheSpoolerRunsTheScreenSaysSoAndAnEndingSignalSavesTheCopy) {
+    enum class Ending { CtrlC, Terminated, WindowClosed };
+    struct Case {
+        const char* what;
+        Ending ending;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", Ending::CtrlC, "130"},
+        {"SIGTERM", Ending::Terminated, "143"},
+        {"the window closed", Ending::WindowClosed, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryFolder folder;
+        const fs::path dir = folder.path;
+        fs::create_directory(dir / "bin");
+        std::ofstream(dir / "bin/lp")
+            << "#!/bin/sh\ncat > /dev/null\necho $PPID > '" << (dir / "program").string()
+            << "'\nsleep 300 & echo $! > '" << (dir / "helper").string() << "'\nexec sleep 300\n";
+        fs::permissions(dir / "bin/lp", fs::perms::owner_all);
+        std::ofstream(dir / "answers") << "Alex\n" << std::string(100, '\n') << "y\n";
+
+        const std::string prompt = "shell>";
+        TmuxSession pane("env PS1='" + prompt + " ' bash --norc --noprofile -i");
+        const auto at_prompt = [&](const std::string& text) { return last_row(text) == prompt; };
+        ASSERT_TRUE(pane.wait_until(at_prompt)) << pane.text();
+        pane.type("cd '" + dir.string() + "'; PATH='" + (dir / "bin").string() + ":'$PATH '" +
+                  TALIVORNEXA_BINARY + "' < answers");
+        pane.press("Enter");
+
+        std::optional<int> first;
+        ASSERT_TRUE(pane.wait_until([&](const std::string& text) {
+            return (first = seconds_shown(text)).has_value();
+        })) << pane.text();
+        const std::string shown = pane.text();
+        EXPECT_EQ(row_holding(shown, "Printing the copy"),
+                  row_holding(shown, "Special thanks to:") + 1)
+            << shown;
+        EXPECT_LE(*first, 30);
+        ASSERT_TRUE(pane.wait_until([&](const std::string& text) {
+            const std::optional<int> now = seconds_shown(text);
+            return now && *now < *first;
+        })) << pane.text();
+
+        pid_t program = 0;
+        std::ifstream(dir / "program") >> program;
+        ASSERT_GT(program, 0);
+        switch (c.ending) {
+            case Ending::CtrlC:
+                pane.press("C-c");
+                break;
+            case Ending::Terminated:
+                ASSERT_EQ(::kill(program, SIGTERM), 0);
+                break;
+            case Ending::WindowClosed:
+                pane.kill();
+                break;
+        }
+        if (c.status) {
+            ASSERT_TRUE(pane.wait_until(at_prompt)) << pane.text();
+            pane.type("echo \"status=$?.\"");
+            pane.press("Enter");
+            ASSERT_TRUE(pane.wait_for("status=")) << pane.text();
+            const std::string after = pane.text();
+            EXPECT_NE(after.find("status=" + std::string(c.status) + "."), std::string::npos)
+                << after;
+            EXPECT_EQ(after.find("Printing the copy"), std::string::npos) << after;
+            // The line is longer than the terminal is wide.
+            std::string joined = after;
+            std::erase(joined, '\n');
+            EXPECT_TRUE(std::regex_search(
+                joined, std::regex("talivornexa: printing with lp was cancelled when the program "
+                                   "was asked to end; the report was saved to "
+                                   "talivornexa-report-\\d{8}-\\d{6}\\.txt")))
+                << after;
+        }
+        EXPECT_TRUE(process_gone_within(program, std::chrono::seconds(15)));
+        std::vector<fs::path> saved;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().starts_with("talivornexa-report-"))
+                saved.push_back(entry.path());
+        }
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(read_file(saved[0]).value_or("").starts_with(RESULTS_HEADER + "Alex\n"));
+        pid_t helper = 0;
+        std::ifstream(dir / "helper") >> helper;
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(process_gone_within(helper, std::chrono::seconds(15)));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "support/program_sandbox.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -26,37 +29,54 @@ ProgramSandbox::~ProgramSandbox() {
 }
 
 ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const std::string& input,
-                                   unsigned watchdog_seconds) {
+                                   const RunOptions& options) {
     std::ofstream(dir_ / "input", std::ios::binary) << input;
     const std::string in_path = (dir_ / "input").string();
-    const std::string out_path = (dir_ / "stdout").string();
-    const std::string err_path = (dir_ / "stderr").string();
+    const std::string out_path = options.stdout_path.value_or((dir_ / "stdout").string());
     const std::string path = "PATH=" + (dir_ / "empty-path").string();
     std::vector<char*> argv{const_cast<char*>(TALIVORNEXA_BINARY)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     char* envp[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::remove((dir_ / "stdout").c_str());
 
+    int err_pipe[2];
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(in_path.c_str(), O_RDONLY);
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || chdir(cwd_.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        alarm(watchdog_seconds);
+        if (in < 0 || dup2(in, 0) < 0 || dup2(err_pipe[1], 2) < 0 || chdir(cwd_.c_str()) != 0)
+            _exit(126);
+        if (out_path.empty()) {
+            close(1);
+        } else {
+            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || dup2(out, 1) < 0) _exit(126);
+        }
+        if (options.file_size_limit) {
+            const rlimit limit{*options.file_size_limit, *options.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        alarm(options.watchdog_seconds);
         execve(TALIVORNEXA_BINARY, argv.data(), envp);
         _exit(127);
     }
+    close(err_pipe[1]);
+    ProgramOutcome outcome;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(err_pipe[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        outcome.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err_pipe[0]);
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
-    ProgramOutcome outcome;
     outcome.exited = WIFEXITED(wait_status);
     outcome.status = outcome.exited ? WEXITSTATUS(wait_status) : -1;
-    outcome.out = read_file(out_path).value_or("");
-    outcome.err = read_file(err_path).value_or("");
+    outcome.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+    outcome.out = read_file(dir_ / "stdout").value_or("");
     return outcome;
 }

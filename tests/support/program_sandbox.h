@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 struct ProgramOutcome {
     bool exited = false;  // false when a signal ended it
     int status = -1;
+    int signal = 0;  // the signal that ended it
     std::string out;
     std::string err;
 };
@@ -18,9 +22,21 @@ struct ProgramOutcome {
 inline const std::string INPUT_ENDED_LINE =
     "talivornexa: the input ended before the questionnaire was finished\n";
 
+// How the program is started, beyond its arguments and input.
+struct RunOptions {
+    // A program still running after this long is ended by SIGALRM.
+    unsigned watchdog_seconds = 20;
+    // Standard output opened on this path instead of the sandbox's own file ("" leaves it
+    // closed); `out` is then empty.
+    std::optional<std::string> stdout_path{};
+    // The largest file the program may write (ulimit -f), in bytes.
+    std::optional<rlim_t> file_size_limit{};
+};
+
 // Runs the built program in plain mode in a temporary folder of its own: its working
 // folder starts empty and PATH names an empty folder, so no printer spooler is found
-// and nothing real is printed.
+// and nothing real is printed. Standard error comes through a pipe, so no limit on
+// files cuts what the program says there.
 class ProgramSandbox {
   public:
     ProgramSandbox();
@@ -28,9 +44,8 @@ class ProgramSandbox {
     ProgramSandbox(const ProgramSandbox&) = delete;
     ProgramSandbox& operator=(const ProgramSandbox&) = delete;
 
-    // A program still running after `watchdog_seconds` is ended by SIGALRM.
     ProgramOutcome run(const std::vector<std::string>& args, const std::string& input,
-                       unsigned watchdog_seconds = 20);
+                       const RunOptions& options = {});
 
     const std::filesystem::path& working_folder() const { return cwd_; }
     // The one folder PATH names: empty unless a test puts a command in it.

@@ -166,3 +166,95 @@ std::string with_scrolls_in_default_color(std::string_view bytes, std::string& b
     out += bytes.substr(copied);
     return out;
 }
+
+namespace {
+
+bool sgr_code_listed(int code, const TerminalCaps& caps) {
+    if (code == 0) return caps.resets_attributes;
+    if (code == 1) return caps.bold && caps.colors == 8;
+    if ((code >= 30 && code <= 37) || (code >= 40 && code <= 47)) return caps.colors >= 8;
+    if (code == 39 || code == 49) return caps.colors >= 8 && caps.default_colors;
+    if (code >= 90 && code <= 97) return caps.colors >= 16;
+    return false;
+}
+
+bool sgr_listed(std::string_view parameters, const TerminalCaps& caps) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t to = parameters.find(';', from);
+        const std::string code(parameters.substr(from, to - from));
+        if (!sgr_code_listed(code.empty() ? 0 : std::atoi(code.c_str()), caps)) return false;
+        if (to == std::string_view::npos) return true;
+        from = to + 1;
+    }
+}
+
+bool csi_listed(std::string_view parameters, char final, const TerminalCaps& caps) {
+    if (parameters == "?7") return (final == 'h' || final == 'l') && caps.switches_autowrap;
+    if (parameters == "?25") return (final == 'h' || final == 'l') && caps.hides_cursor;
+    if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return false;
+    switch (final) {
+        case 'H':
+            return caps.addresses_cursor;
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+            return caps.moves_by_count;
+        case 'G':
+            return caps.moves_to_column;
+        case 'X':
+            return caps.erases_chars;
+        case 'K':
+            return parameters.empty() && caps.erases_line;
+        case 'J':
+            return parameters.empty() ? caps.erases_below : parameters == "2" && caps.clears_all;
+        case 'S':
+            return caps.scrolls_up_by_count;
+        case 'T':
+            return caps.scrolls_down_by_count;
+        case 'r':
+            return caps.sets_scroll_region;
+        case 'm':
+            return sgr_listed(parameters, caps);
+        default:
+            return false;
+    }
+}
+
+bool control_listed(char ch, const TerminalCaps& caps) {
+    if (ch == '\r') return caps.returns;
+    if (ch == '\b') return caps.backspaces;
+    if (ch == '\n') return caps.line_feeds || caps.scrolls_up_by_line;
+    return false;
+}
+
+}  // namespace
+
+std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte == 0x1b && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            std::size_t end = at + 2;
+            while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F)
+                ++end;
+            if (end >= bytes.size()) return "an unfinished sequence at byte " + std::to_string(at);
+            const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+            if (!csi_listed(parameters, bytes[end], caps)) {
+                return "ESC [" + std::string(parameters) + bytes[end] + " at byte " +
+                       std::to_string(at);
+            }
+            at = end;
+        } else if (byte == 0x1b) {
+            const bool reverse_index = at + 1 < bytes.size() && bytes[at + 1] == 'M';
+            if (!reverse_index || !caps.scrolls_down_by_line) {
+                return "ESC " + std::string(bytes.substr(at + 1, 1)) + " at byte " +
+                       std::to_string(at);
+            }
+            ++at;
+        } else if (byte < 0x20 && !control_listed(bytes[at], caps)) {
+            return "control " + std::to_string(byte) + " at byte " + std::to_string(at);
+        }
+    }
+    return "";
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "console/terminal/capabilities.h"
 #include "support/vterm_terminal.h"
 
 // The ANSI colour a terminal must show for each PC palette colour: PC orders blue,
@@ -29,6 +30,10 @@ std::vector<std::string> colored_erases(std::string_view bytes, std::string& bac
 // background whatever the current one is (some do, bce or not): each SU and SD is sent
 // with the background reset, then set back. `background` is as above.
 std::string with_scrolls_in_default_color(std::string_view bytes, std::string& background);
+
+// The first control sequence or control character in `bytes` that a terminal with these
+// capabilities does not list, with its offset; "" if there is none.
+std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps);
 
 // Whether terminal row `row` starts with the size notice, as far as it fits.
 bool shows_size_notice(const VtermTerminal& terminal, int row);

@@ -96,6 +96,11 @@ const std::vector<std::string>& whole_run_replies() {
     return replies;
 }
 
+Screen model_screen_after(const std::vector<std::string>& replies) {
+    bool finished = false;
+    return model_screen(replies, replies.size(), finished);
+}
+
 std::vector<Screen> model_screens(const std::vector<std::string>& replies) {
     std::vector<Screen> screens;
     for (std::size_t count = 0; count <= replies.size(); ++count) {

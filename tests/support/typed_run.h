@@ -19,6 +19,10 @@ const std::vector<std::string>& whole_run_replies();
 // Throws std::logic_error when the replies do not make exactly one whole run.
 std::vector<Screen> model_screens(const std::vector<std::string>& replies);
 
+// What the in-memory console shows once these replies are typed, whether or not they
+// finish the run.
+Screen model_screen_after(const std::vector<std::string>& replies);
+
 // The offset into the program's output at which each prompt was up, in order.
 struct TypedRun {
     std::vector<std::size_t> checkpoints;

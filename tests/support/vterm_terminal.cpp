@@ -30,6 +30,8 @@ VtermTerminal::VtermTerminal(int rows, int cols)
     }();
     vterm_screen_set_callbacks(screen_, &callbacks, &cursor_visible_);
     vterm_screen_reset(screen_, 1);
+    // Bold on one of the eight colours shows its bright one, as on the Linux console.
+    vterm_state_set_bold_highbright(vterm_obtain_state(vt_), 1);
 }
 
 VtermTerminal::~VtermTerminal() {

@@ -65,6 +65,8 @@ std::string what_happened(std::string_view name, const ProcessResult& result,
         case ProcessResult::End::TimedOut:
             return command + " did not finish within " + duration_text(timeout) +
                    " and was stopped" + quoted_message(result);
+        case ProcessResult::End::Cancelled:
+            return "printing with " + command + " was cancelled when the program was asked to end";
         case ProcessResult::End::Signalled:
             return command + " was ended by signal " + std::to_string(result.status) +
                    quoted_message(result);
@@ -78,7 +80,7 @@ std::string what_happened(std::string_view name, const ProcessResult& result,
 
 }  // namespace
 
-std::string SpoolPrinter::finish() {
+std::string SpoolPrinter::finish(const SpoolWatch& watch) {
     if (job_.empty()) return "";
     const std::string job = std::exchange(job_, {});
 
@@ -92,6 +94,12 @@ std::string SpoolPrinter::finish() {
             {std::string(command.name), std::string(command.title_option), std::string(JOB_TITLE)},
             job,
             settings_.timeout};
+        run.cancel_fd = watch.cancel_fd;
+        if (watch.waiting) {
+            run.waiting = [&watch, name = command.name](std::chrono::milliseconds left) {
+                watch.waiting(name, left);
+            };
+        }
         const ProcessResult result = run_process(run);
         if (result.end == ProcessResult::End::Exited && result.status == 0) return "";
         failure = what_happened(command.name, result, settings_.timeout);

@@ -23,6 +23,14 @@ struct SpoolSettings {
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 };
 
+// Who watches the spooler while it runs.
+struct SpoolWatch {
+    // Readable when the program is asked to end: the spooler is stopped, the page saved.
+    int cancel_fd = -1;
+    // Told which spooler runs and how long it may still take, again and again while it runs.
+    std::function<void(std::string_view command, std::chrono::milliseconds left)> waiting;
+};
+
 // The line printer as the system's print spooler: the printed page is handed to `lp`
 // (or `lpr`) when the run is over; when no spooler takes it, it is saved to a file.
 class SpoolPrinter : public Printer {
@@ -33,7 +41,7 @@ class SpoolPrinter : public Printer {
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
     // (where the copy was saved, or why even saving failed); empty when the spooler
     // accepted the job or nothing was printed.
-    std::string finish();
+    std::string finish(const SpoolWatch& watch = {});
     // The page finish() could neither hand to a spooler nor save; empty when either
     // took it.
     const std::string& unsaved_page() const { return unsaved_; }

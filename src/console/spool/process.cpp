@@ -165,8 +165,7 @@ int set_default_signals(posix_spawnattr_t& attr) {
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
     return first_error(
-        {posix_spawnattr_setsigmask(&attr, &none), posix_spawnattr_setsigdefault(&attr, &all),
-         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)});
+        {posix_spawnattr_setsigmask(&attr, &none), posix_spawnattr_setsigdefault(&attr, &all)});
 }
 
 // Starts the command on the three pipe ends; returns 0, or the error that kept it from
@@ -174,8 +173,12 @@ int set_default_signals(posix_spawnattr_t& attr) {
 int spawn(const ProcessRun& run, int in, int out, int err, pid_t& pid) {
     Spawn s;
     if (s.error != 0) return s.error;
-    if (const int error =
-            first_error({set_streams(s.actions, in, out, err), set_default_signals(s.attr)}))
+    if (const int error = first_error(
+            {set_streams(s.actions, in, out, err), set_default_signals(s.attr),
+             // A group of its own, led by the command, to be ended as one.
+             posix_spawnattr_setpgroup(&s.attr, 0),
+             posix_spawnattr_setflags(
+                 &s.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP)}))
         return error;
     std::vector<char*> argv;
     for (const std::string& a : run.args)
@@ -236,24 +239,40 @@ void sleep_for(std::chrono::milliseconds d) {
     ::poll(nullptr, 0, static_cast<int>(d.count()));
 }
 
-// SIGTERM first, SIGKILL when it is still there after the grace time; always reaped.
-int stop(pid_t pid, std::chrono::milliseconds grace) {
-    int status = 0;
-    ::kill(pid, SIGTERM);
-    const auto give_up = Clock::now() + grace;
-    while (Clock::now() < give_up) {
-        if (reap(pid, status, WNOHANG)) return status;
-        sleep_for(TICK);
+// Whether the command has ended, without reaping it: while it is not reaped, its group
+// keeps its number and cannot be confused with another.
+bool ended(pid_t pid) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+        if (errno != EINTR) return true;
     }
-    ::kill(pid, SIGKILL);
+    return info.si_pid == pid;
+}
+
+// The command's whole group: SIGTERM first, SIGKILL once the command has gone or the grace
+// time is over, so that nothing it started is left behind; the command is always reaped.
+void stop(pid_t pid, std::chrono::milliseconds grace) {
+    ::kill(-pid, SIGTERM);
+    const auto give_up = Clock::now() + grace;
+    while (Clock::now() < give_up && !ended(pid))
+        sleep_for(TICK);
+    ::kill(-pid, SIGKILL);
+    int status = 0;
     reap(pid, status, 0);
-    return status;
+}
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0;
+}
+
+std::chrono::milliseconds left(Clock::time_point deadline) {
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
+                    std::chrono::milliseconds{0});
 }
 
 std::chrono::milliseconds until(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return std::clamp(left, std::chrono::milliseconds{0}, TICK);
+    return std::min(left(deadline), TICK);
 }
 
 void record_end(ProcessResult& result, int status) {
@@ -277,6 +296,10 @@ ProcessResult run_process(const ProcessRun& run) {
         return result;
     }
 
+    if (readable(run.cancel_fd)) {
+        result.end = ProcessResult::End::Cancelled;
+        return result;
+    }
     const SigpipeIgnored sigpipe_ignored;
     pid_t pid = 0;
     if (const int error = spawn(run, in_read.get(), out_write.get(), err_write.get(), pid)) {
@@ -302,9 +325,11 @@ ProcessResult run_process(const ProcessRun& run) {
             result.end = ProcessResult::End::TimedOut;
             break;
         }
-        std::array<pollfd, 3> fds{{{in_write.get(), POLLOUT, 0},
+        if (run.waiting) run.waiting(left(deadline));
+        std::array<pollfd, 4> fds{{{in_write.get(), POLLOUT, 0},
                                    {out_read.get(), POLLIN, 0},
-                                   {err_read.get(), POLLIN, 0}}};
+                                   {err_read.get(), POLLIN, 0},
+                                   {run.cancel_fd, POLLIN, 0}}};
         // A closed end has -1 and is skipped by poll.
         if (::poll(fds.data(), fds.size(), static_cast<int>(until(deadline).count())) < 0) {
             if (errno == EINTR) continue;
@@ -312,6 +337,11 @@ ProcessResult run_process(const ProcessRun& run) {
             result.error = errno;
             stop(pid, run.grace);
             result.end = ProcessResult::End::Unwatched;
+            break;
+        }
+        if (fds[3].revents != 0) {
+            stop(pid, run.grace);
+            result.end = ProcessResult::End::Cancelled;
             break;
         }
         if (fds[0].revents != 0) write_available(in_write, rest);

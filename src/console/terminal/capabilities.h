@@ -1,15 +1,46 @@
 #pragma once
 
-// What a terminal does by itself that the renderer relies on, as the terminfo database
-// describes it.
+// What a terminal does, as its terminfo entry describes it: read once, at start. A
+// control sequence counts as there only where the entry has it in the ANSI form the
+// renderer sends (delays aside), so the renderer never sends what the entry lacks. The
+// defaults are what every VT100-family terminal does: the assumption for a TERM without
+// an entry.
 struct TerminalCaps {
-    // Erases and scrolls fill cells in the current background colour (terminfo `bce`).
+    // Erases and scrolls fill cells in the current colours (`bce`).
     bool erases_in_color = false;
-    // Text reaching the last column wraps to the next row (terminfo `am`).
+    // Text reaching the last column wraps to the next row (`am`)...
     bool wraps_by_default = true;
+    // ...but only at the next character: the cursor waits in the last column (`xenl`).
+    bool wrap_waits = true;
+
+    bool addresses_cursor = true;  // `cup`  ESC [ row ; col H
+    bool moves_by_count = true;    // `cuu` `cud` `cuf` `cub`  ESC [ n A/B/C/D
+    bool moves_to_column = false;  // `hpa`  ESC [ n G
+    bool returns = true;           // `cr`   CR
+    bool backspaces = true;        // `cub1` BS
+    bool line_feeds = true;        // `cud1` LF
+
+    bool erases_chars = false;  // `ech`  ESC [ n X
+    bool erases_line = true;    // `el`   ESC [ K
+    bool erases_below = true;   // `ed`   ESC [ J
+    bool clears_all = false;    // `clear` ESC [ H ESC [ 2 J
+
+    bool sets_scroll_region = true;      // `csr`  ESC [ top ; bottom r
+    bool scrolls_up_by_count = false;    // `indn` ESC [ n S
+    bool scrolls_down_by_count = false;  // `rin`  ESC [ n T
+    bool scrolls_up_by_line = true;      // `ind`  LF at the bottom margin
+    bool scrolls_down_by_line = true;    // `ri`   ESC M at the top margin
+
+    bool switches_autowrap = true;  // `rmam` `smam`  ESC [ ? 7 l/h
+    bool hides_cursor = false;      // `civis` `cnorm` holding ESC [ ? 25 l/h
+
+    bool resets_attributes = true;  // `sgr0` holding ESC [ m
+    // `setaf` `setab`: 0 (none), 8 (SGR 30-37, 40-47) or 16 (90-97 too).
+    int colors = 8;
+    bool default_colors = true;  // `op`   ESC [ 39 ; 49 m
+    bool bold = true;            // `bold` ESC [ 1 m, the bright foregrounds with 8 colours
 };
 
 // The capabilities of the terminal type `term` (usually $TERM). A type without an entry,
-// or a database that cannot be read, gives the cautious defaults: no colour erase, and
-// the wrapping that nearly every terminal starts with.
+// or a database that cannot be read, gives the defaults above.
 TerminalCaps terminal_caps(const char* term);

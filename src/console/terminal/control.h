@@ -11,7 +11,7 @@ struct TerminalSize {
 
 // What happened to the process since it last looked: signals, noted by their handlers.
 struct TerminalEvents {
-    int ending_signal = 0;  // SIGINT, SIGTERM, SIGHUP or SIGQUIT: the run must end
+    int ending_signal = 0;  // Ctrl-C, SIGTERM, SIGHUP or another request: the run must end
     bool stop = false;      // Ctrl-Z: give the terminal back and stop
     bool resumed = false;   // continued after a stop: whatever was drawn may be gone
     bool resized = false;

@@ -1,5 +1,6 @@
 #include "console/terminal/keyboard.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -9,12 +10,11 @@
 
 bool TerminalKeyboard::read_more() {
     std::array<pollfd, 2> fds = {pollfd{fd_, POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}};
-    const int timeout = escape_pending_ ? static_cast<int>(ESCAPE_WAIT.count()) : -1;
-    const int ready = ::poll(fds.data(), wake_fd_ >= 0 ? 2 : 1, timeout);
+    const int ready = ::poll(fds.data(), wake_fd_ >= 0 ? 2 : 1, sequence_time_left());
     if (ready == 0) {
-        // Nothing followed the Esc: it was the key itself.
-        decoder().cancel_escape();
-        escape_pending_ = false;
+        // The rest never came: a lone Esc was the key itself, and a sequence cut short
+        // was an Alt key with what was typed after it.
+        decoder().abandon_sequence();
         return true;
     }
     if (ready < 0) return errno == EINTR || errno == EAGAIN;
@@ -24,8 +24,18 @@ bool TerminalKeyboard::read_more() {
 }
 
 bool TerminalKeyboard::read_keys() {
+    const unsigned long begun = decoder().sequences_begun();
     const long n = read_into_decoder(fd_);
     if (n < 0) return errno == EINTR || errno == EAGAIN;
-    escape_pending_ = decoder().escape_pending();
+    if (decoder().sequences_begun() != begun) {
+        sequence_deadline_ = std::chrono::steady_clock::now() + ESCAPE_WAIT;
+    }
     return n > 0;
+}
+
+int TerminalKeyboard::sequence_time_left() const {
+    if (!decoder().in_sequence()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        sequence_deadline_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }

@@ -1,35 +1,64 @@
-// Every control sequence the program sends to a terminal, and what it assumes of it:
+// Every control sequence the program sends to a terminal, the terminfo capability that
+// lets it (counted only in this ANSI form, see capabilities.h; a count of 1 is left out,
+// as its default), and what goes out where the terminal's entry lacks it:
 //
-//   CUP  ESC [ row ; col H   cursor to a cell, counted from 1; ESC [ H is the top left.
-//   CUU/CUD/CUF/CUB  ESC [ n A/B/C/D   cursor up, down, right, left; stops at the edges.
-//   CHA  ESC [ n G           cursor to a column of its row.
-//        CR, LF, BS          to column 1; down a row (never at the bottom margin, where it
-//                            would scroll); back a column.
-//   ECH  ESC [ n X           blanks n cells from the cursor, which does not move.
-//   EL   ESC [ K             blanks to the end of the row, only where the row ends at the
-//                            screen's last column.
-//   ED   ESC [ J, ESC [ 2 J  blanks to the end of the terminal, only where the terminal
-//                            is no larger than the screen; the whole terminal.
-//   SU/SD  ESC [ n S/T       scrolls the scroll region up/down; sent with the terminal's
-//                            own background, and the rows it brings in are drawn again.
-//   DECSTBM  ESC [ 1 ; n r, ESC [ r   scroll region of the top n rows; the whole
-//                            terminal. Either may move the cursor, so its place is then
-//                            taken as unknown.
-//   SGR  ESC [ ... m         30-37/90-97 and 39 foreground, 40-47 and 49 background,
-//                            0 all reset.
-//   DECAWM  ESC [ ? 7 l/h    autowrap off while drawing, so a character in the last
-//                            column leaves the cursor there; back on at the end if the
-//                            terminfo entry says the terminal wrapped (`am`).
-//   DECTCEM  ESC [ ? 25 l/h  cursor hidden while drawing, shown where the user types.
+//   CUP  ESC [ row ; col H   `cup`: cursor to a cell, counted from 1; ESC [ H is the top
+//                            left. Without it the terminal gets plain lines instead.
+//   CUU/CUD/CUF/CUB  ESC [ n A/B/C/D   `cuu` `cud` `cuf` `cub`: cursor up, down, right,
+//                            left; stops at the edges. Else CUP.
+//   CHA  ESC [ n G           `hpa`: cursor to a column of its row. Else CR and CUF, or CUP.
+//        CR, LF, BS          `cr`, `cud1`, `cub1`: to column 1; down a row (never at the
+//                            bottom margin, where it would scroll); back a column. Else CUP.
+//   ECH  ESC [ n X           `ech`: blanks n cells from the cursor, which does not move.
+//                            Else EL where the blanks reach the row's end, else spaces.
+//   EL   ESC [ K             `el`: blanks to the end of the row, only where the row ends
+//                            at the terminal's last column. Else spaces.
+//   ED   ESC [ J             `ed`: blanks to the end of the terminal, only where the
+//                            terminal is no larger than the screen. Else row by row.
+//        ESC [ H ESC [ 2 J   `clear`: the whole terminal blank, at the start. Else
+//                            ESC [ H ESC [ J with `ed`, else every cell is drawn.
+//   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Else `ind`
+//                            (LF) n times at its bottom row / `ri` (ESC M) n times at its
+//                            top row, else the rows are drawn again where they moved to.
+//                            A scroll goes out in the terminal's own background where
+//                            there is no `bce`, and the rows it brings in are drawn again.
+//   DECSTBM  ESC [ 1 ; n r, ESC [ r   `csr`: scroll region of the top n rows; the whole
+//                            terminal (both margins at their defaults). Either may move
+//                            the cursor, so its place is then taken as unknown. Without
+//                            it only a terminal no taller than the screen is scrolled.
+//   SGR  ESC [ ... m         `setaf` `setab`: 30-37, 40-47; 90-97 where the entry has 16
+//                            colours, else bold (1) on 30-37 with `bold`, else the
+//                            normal colour. `op`: 39 and 49, else 0 and the other colour
+//                            set again. `sgr0`: 0, all reset; without it no colours.
+//                            Several go in one sequence (ESC [ 36 ; 44 m), as ECMA-48 has.
+//   DECAWM  ESC [ ? 7 l/h    `rmam`/`smam`: autowrap off while drawing, so a character in
+//                            the last column leaves the cursor there; back on at the end
+//                            if the entry says the terminal wrapped (`am`). Else autowrap
+//                            stays as it is: after the last column the cursor's place is
+//                            taken as unknown, and without `xenl` no character goes in
+//                            the bottom-right cell, since that would scroll (a blank
+//                            there is erased).
+//   DECTCEM  ESC [ ? 25 l/h  `civis`/`cnorm`: cursor hidden while drawing, shown where
+//                            the user types. Else it stays shown.
 //
-// Erases (ECH, ED) fill with the current background only where terminfo declares `bce`;
-// elsewhere a coloured blank is written as a space in its colours, and erases are used
-// only for blanks in the terminal's own colours. Characters go out as UTF-8.
+// A TERM without an entry gets what every VT100-family terminal does: CUP, the cursor
+// moves, CR, LF, BS, EL, ED, DECSTBM, LF and ESC M for scrolls, DECAWM and SGR 0, 1,
+// 30-37, 39, 40-47 and 49 (SGR codes a terminal does not know it ignores); no CHA, ECH,
+// SU, SD or DECTCEM, and no bce.
+//
+// Erases (ECH, EL, ED) and scrolls fill with the current colours only where terminfo
+// declares `bce`; elsewhere a coloured blank is written as a space in its colours, and
+// erases are used only for blanks in the terminal's own colours. With `bce` an erased
+// blank is taken to carry the pen's foreground too, as on the Linux console, xterm and
+// libvterm, where the cursor on it then shows in the colour of the text typed there;
+// where the cursor comes to a prompt such a blank is written again all the same, for
+// the terminals that erase in the background alone. Characters go out as UTF-8.
 
 #include "console/terminal/renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "console/cp437.h"
 
@@ -74,11 +103,6 @@ std::string cursor_position(int row, int col) {
     return s;
 }
 
-int foreground_code(int color) {
-    if (color == DEFAULT_COLOR) return 39;
-    return (color < 8 ? 30 : 90) + ANSI_COLOR[color & 7];
-}
-
 int background_code(int color) {
     return color == DEFAULT_COLOR ? 49 : 40 + ANSI_COLOR[color & 7];
 }
@@ -87,10 +111,19 @@ void keep_shorter(std::string& best, std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
+void keep_shorter(std::optional<std::string>& best, std::string candidate) {
+    if (!best || candidate.size() < best->size()) best = std::move(candidate);
+}
+
+void add_code(std::string& codes, int code) {
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
+}
+
 }  // namespace
 
 TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps)
-    : size_(size), color_(color), caps_(caps), modes_(caps.wraps_by_default) {
+    : size_(size), color_(color && caps.colors >= 8), caps_(caps), modes_(caps.wraps_by_default) {
     notice_.set_wanted(!fits());
 }
 
@@ -121,10 +154,13 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
         draw_row(view, r);
     }
     if (view.rows > 0 && view.cols > 0) {
-        end_row_ = screen.row() - view.top + 1;
-        end_col_ = screen.col() - view.left + 1;
+        const int row = screen.row() - view.top + 1;
+        const int col = screen.col() - view.left + 1;
+        const bool typed = row == end_row_ && col == end_col_ + 1;
+        end_row_ = row;
+        end_col_ = col;
         move_to(end_row_, end_col_);
-        if (cursor_shown) color_cursor_cell(end_row_, end_col_);
+        if (cursor_shown) color_cursor_cell(end_row_, end_col_, typed);
     }
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
@@ -137,7 +173,7 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
 std::string TerminalRenderer::with_cursor(bool cursor_shown) {
     std::string bytes;
     const bool quiet = top_row_visited_ >= end_row_ - QUIET_ROWS;
-    if (!cursor_shown || (!out_.empty() && !quiet)) {
+    if (caps_.hides_cursor && (!cursor_shown || (!out_.empty() && !quiet))) {
         bytes = modes_.enter(TerminalModes::Mode::HiddenCursor);
     }
     bytes += out_;
@@ -174,7 +210,7 @@ void TerminalRenderer::build_frame(const Screen& screen, const View& view) {
             const Cell& cell = screen.cell(view.top + r - 1, view.left + c - 1);
             Glyph& glyph = at(frame_, r, c);
             glyph.ch = cp437::to_unicode(cell.ch);
-            glyph.fg = color_ ? cell.fg : DEFAULT_COLOR;
+            glyph.fg = color_ ? shown_color(cell.fg) : DEFAULT_COLOR;
             glyph.bg = color_ ? cell.bg : DEFAULT_COLOR;
         }
     }
@@ -199,6 +235,17 @@ bool TerminalRenderer::can_erase(std::uint8_t bg) const {
     return bg == DEFAULT_COLOR || caps_.erases_in_color;
 }
 
+// The bright foregrounds are shown as the normal ones where the terminal has neither
+// sixteen colours nor bold.
+std::uint8_t TerminalRenderer::shown_color(std::uint8_t color) const {
+    return caps_.colors >= 16 || caps_.bold ? color : color & 7;
+}
+
+// A bright foreground that goes out as bold on top of a normal colour; only a reset ends it.
+bool TerminalRenderer::emboldened(int color) const {
+    return color >= 8 && color < 16 && caps_.colors < 16;
+}
+
 // What the user sees: the foreground of a blank does not show.
 bool TerminalRenderer::looks_same(const Glyph& shown, const Glyph& want) {
     return shown.ch == want.ch && shown.bg == want.bg && (want.ch == U' ' || shown.fg == want.fg);
@@ -208,10 +255,20 @@ void TerminalRenderer::start_over(const Screen& screen, const View& view) {
     // Whatever was in effect, the terminal may have been reset meanwhile; DECSTBM and
     // SGR 0 make sure of the region and colours, which the modes then undo.
     modes_.forget();
-    out_ += modes_.enter(TerminalModes::Mode::NoAutowrap);
-    out_ += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+    if (caps_.switches_autowrap) out_ += modes_.enter(TerminalModes::Mode::NoAutowrap);
+    if (caps_.resets_attributes) out_ += "\x1b[0m";
+    if (caps_.sets_scroll_region) out_ += "\x1b[r";
+    Glyph blank{U' ', DEFAULT_COLOR, DEFAULT_COLOR};
+    if (caps_.clears_all) {
+        out_ += "\x1b[H\x1b[2J";
+    } else if (caps_.erases_below) {
+        out_ += "\x1b[H\x1b[J";
+    } else {
+        out_ += "\x1b[H";
+        blank = Glyph{UNKNOWN, NO_COLOR, NO_COLOR};  // nothing clears it: every cell drawn
+    }
     region_rows_ = 0;
-    shadow_.fill(Glyph{U' ', DEFAULT_COLOR, DEFAULT_COLOR});
+    shadow_.fill(blank);
     pen_fg_ = pen_bg_ = DEFAULT_COLOR;
     row_ = col_ = 1;
     top_row_visited_ = 1;
@@ -228,14 +285,29 @@ void TerminalRenderer::scroll(const Screen& screen, const View& view) {
     if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return;
     const int lines = static_cast<int>(count) + view.top - drawn_view_.top;
     if (lines == 0 || std::abs(lines) >= view.rows) return;
-    if (matches_after_scroll(view, lines) <= matches_after_scroll(view, 0) + SCROLL_WORTH) {
+    const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
+    const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
+    if (!by_count && !by_line) return;
+    if (view.rows < size_.rows && !caps_.sets_scroll_region) return;
+    // Scrolling line by line costs the line ends too.
+    const int worth = SCROLL_WORTH + (by_count ? 0 : 2 * std::abs(lines));
+    if (matches_after_scroll(view, lines) <= matches_after_scroll(view, 0) + worth) {
         return;  // the content did not move with the scroll (cleared or rewritten)
     }
     set_scroll_region(view.rows);
     // On a wider terminal the rows brought in span the cells beyond the view too, which
     // must stay in the terminal's own colours; without bce no scroll is sent in a colour.
     if (size_.cols > view.cols || !caps_.erases_in_color) set_pen(ANY_COLOR, DEFAULT_COLOR);
-    out_ += lines > 0 ? csi(lines, 'S') : csi(-lines, 'T');
+    if (by_count) {
+        out_ += lines > 0 ? csi(lines, 'S') : csi(-lines, 'T');
+    } else if (lines > 0) {
+        move_to(view.rows, 1);
+        out_.append(static_cast<std::size_t>(lines), '\n');
+    } else {
+        move_to(1, 1);
+        for (int k = 0; k < -lines; ++k)
+            out_ += "\x1bM";
+    }
     const auto first = shadow_.begin();
     const auto end = first + view.rows * SCREEN_COLS;
     const int moved = std::abs(lines) * SCREEN_COLS;
@@ -285,7 +357,10 @@ int TerminalRenderer::matches_after_scroll(const View& view, int lines) const {
 // (in the bottom row's background) beyond the cells it would spoil that look right now.
 // 0 when no erase is worth it.
 int TerminalRenderer::erase_below_from(const View& view) const {
-    if (view.rows != size_.rows || view.cols != size_.cols || view.rows == 0) return 0;
+    if (!caps_.erases_below || view.rows != size_.rows || view.cols != size_.cols ||
+        view.rows == 0) {
+        return 0;
+    }
     const std::uint8_t bg = want(view.rows, 1).bg;
     if (!can_erase(bg)) return 0;
     int best_row = 0;
@@ -322,37 +397,49 @@ void TerminalRenderer::draw_row(const View& view, int row) {
             continue;
         }
         if (glyph.ch == U' ' && can_erase(glyph.bg)) {
-            const int needed = blank_run(view, row, c);
-            int run = needed;
-            std::string erase = csi(run, 'X');
-            // To the end of a row that ends where the terminal's does, EL can be shorter.
-            const int to_end = view.cols - c + 1;
-            if (view.cols == size_.cols && erase.size() > 3 &&
-                blank_run(view, row, c, true) == to_end) {
-                run = to_end;
-                erase = "\x1b[K";
-            }
-            const std::size_t cost =
-                erase.size() + (changes_after(view, row, c + run) ? csi(run, 'C').size() : 0);
-            if (cost < static_cast<std::size_t>(needed)) {
-                move_to(row, c);
-                set_blank_pen(glyph);
-                out_ += erase;
-                for (int k = 0; k < run; ++k)
-                    shown(row, c + k) = erased();
+            const int run = erase_blanks(view, row, c);
+            if (run > 0) {
                 c += run;
                 continue;
             }
         }
-        move_to(row, c);
-        if (glyph.ch == U' ') {
-            set_blank_pen(glyph);
-        } else {
-            set_pen(glyph.fg, glyph.bg);
+        if (writable(row, c)) {
+            move_to(row, c);
+            if (glyph.ch == U' ') {
+                set_blank_pen(glyph);
+            } else {
+                set_pen(glyph.fg, glyph.bg);
+            }
+            put(row, c, glyph);
         }
-        put(row, c, glyph);
         ++c;
     }
+}
+
+// Erases the blanks from `col` on where that is cheaper than writing them, or where they
+// cannot be written; how many cells it blanked, 0 if none.
+int TerminalRenderer::erase_blanks(const View& view, int row, int col) {
+    const int needed = blank_run(view, row, col);
+    int run = needed;
+    std::string erase;
+    if (caps_.erases_chars) erase = csi(run, 'X');
+    // To the end of a row that ends where the terminal's does, EL can be shorter.
+    const int to_end = view.cols - col + 1;
+    if (caps_.erases_line && view.cols == size_.cols && (erase.empty() || erase.size() > 3) &&
+        blank_run(view, row, col, true) == to_end) {
+        run = to_end;
+        erase = "\x1b[K";
+    }
+    if (erase.empty()) return 0;
+    const std::size_t cost =
+        erase.size() + (changes_after(view, row, col + run) ? csi(run, 'C').size() : 0);
+    if (cost >= static_cast<std::size_t>(needed) && writable(row, col)) return 0;
+    move_to(row, col);
+    set_blank_pen(want(row, col));
+    out_ += erase;
+    for (int k = 0; k < run; ++k)
+        shown(row, col + k) = erased();
+    return run;
 }
 
 // From a blank that must be drawn at `col`: how many cells an erase should cover, up to
@@ -377,19 +464,33 @@ bool TerminalRenderer::changes_after(const View& view, int row, int col) const {
 }
 
 // Terminals draw the cursor in the foreground of the cell under it; where the user types
-// that is the colour of the text to come, not that of whatever erased the cell.
-void TerminalRenderer::color_cursor_cell(int row, int col) {
+// that is the colour of the text to come, not that of whatever made the cell blank. Some
+// terminals erase in the background alone, so where the cursor comes to a prompt an
+// erased blank under it is written again; a typed key moves it onto the next one, left
+// as the erase made it, so that a key costs one byte.
+void TerminalRenderer::color_cursor_cell(int row, int col, bool typed) {
     const Glyph& glyph = want(row, col);
-    if (!color_ || glyph.ch != U' ' || shown(row, col).fg == glyph.fg) return;
+    const Glyph& now = shown(row, col);
+    if (!color_ || glyph.ch != U' ' || (now.fg == glyph.fg && (typed || !now.erased)) ||
+        !writable(row, col)) {
+        return;
+    }
     set_pen(glyph.fg, glyph.bg);
     put(row, col, glyph);
     move_to(row, col);
 }
 
-// An erased cell has the pen's background; its foreground is the pen's in some terminals
-// and their own in others.
+// An erased cell has the pen's colours where the terminal erases in them, else the
+// terminal's own foreground.
 TerminalRenderer::Glyph TerminalRenderer::erased() const {
-    return Glyph{U' ', NO_COLOR, pen_bg_};
+    if (!caps_.erases_in_color) return Glyph{U' ', DEFAULT_COLOR, pen_bg_};
+    return Glyph{U' ', pen_fg_, pen_bg_, true};
+}
+
+// With autowrap on and no `xenl`, a character in the bottom-right cell would scroll.
+bool TerminalRenderer::writable(int row, int col) const {
+    const bool wraps = caps_.wraps_by_default && !modes_.active(TerminalModes::Mode::NoAutowrap);
+    return !wraps || caps_.wrap_waits || row < size_.rows || col < size_.cols;
 }
 
 void TerminalRenderer::move_to(int row, int col) {
@@ -397,17 +498,22 @@ void TerminalRenderer::move_to(int row, int col) {
     top_row_visited_ = std::min(top_row_visited_, row);
     std::string best = cursor_position(row, col);
     if (row_ > 0) {
-        std::string vertical;
-        if (row > row_) vertical = csi(row - row_, 'B');
-        if (row < row_) vertical = csi(row_ - row, 'A');
-        keep_shorter(best, vertical + horizontal_move(row, col_, col));
+        if (row == row_ || caps_.moves_by_count) {
+            std::string vertical;
+            if (row > row_) vertical = csi(row - row_, 'B');
+            if (row < row_) vertical = csi(row_ - row, 'A');
+            if (const auto along = horizontal_move(row, col_, col)) {
+                keep_shorter(best, vertical + *along);
+            }
+        }
         // A line end goes down a row without scrolling anywhere above the bottom margin.
         // The terminal usually sends it as CR LF, a byte more than it looks.
         const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
-        if (row == row_ + 1 && row_ < bottom_margin) {
-            std::string line_end = "\r\n";
-            line_end += horizontal_move(row, 1, col);
-            if (line_end.size() + 1 < best.size()) best = line_end;
+        if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds) {
+            if (const auto along = horizontal_move(row, 1, col)) {
+                const std::string line_end = "\r\n" + *along;
+                if (line_end.size() + 1 < best.size()) best = line_end;
+            }
         }
     }
     out_ += best;
@@ -415,25 +521,23 @@ void TerminalRenderer::move_to(int row, int col) {
     col_ = col;
 }
 
-// The shortest way along a row from column `from` (0: not known) to `to`.
-std::string TerminalRenderer::horizontal_move(int row, int from, int to) const {
+// The shortest way along a row from column `from` (0: not known) to `to`; none where
+// the terminal has no way but CUP.
+std::optional<std::string> TerminalRenderer::horizontal_move(int row, int from, int to) const {
     if (from == to) return "";
-    std::string best = csi(to, 'G');
-    if (to == 1) {
-        keep_shorter(best, "\r");
-    } else {
-        std::string from_start = "\r";
-        from_start += csi(to - 1, 'C');
-        keep_shorter(best, from_start);
-    }
+    std::optional<std::string> best;
+    if (caps_.moves_to_column) best = csi(to, 'G');
+    if (caps_.returns && to == 1) keep_shorter(best, "\r");
+    if (caps_.returns && to > 1 && caps_.moves_by_count)
+        keep_shorter(best, "\r" + csi(to - 1, 'C'));
     if (from == 0) return best;
     if (to < from) {
-        keep_shorter(best, csi(from - to, 'D'));
-        if (from - to <= 3)
+        if (caps_.moves_by_count) keep_shorter(best, csi(from - to, 'D'));
+        if (caps_.backspaces && from - to <= 3)
             keep_shorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
         return best;
     }
-    keep_shorter(best, csi(to - from, 'C'));
+    if (caps_.moves_by_count) keep_shorter(best, csi(to - from, 'C'));
     // Writing the cells in between again, as they are, can be shorter still.
     if (to - from <= MAX_REWRITE && row <= SCREEN_ROWS) {
         std::string again;
@@ -450,15 +554,28 @@ bool TerminalRenderer::can_rewrite(const Glyph& glyph) const {
     return glyph.ch != UNKNOWN && glyph.bg == pen_bg_ && (glyph.ch == U' ' || glyph.fg == pen_fg_);
 }
 
+// Only a reset (SGR 0) ends bold, and without `op` it is the way back to the terminal's
+// own colours; then the colour that stays is set again.
 void TerminalRenderer::set_pen(int fg, std::uint8_t bg) {
+    const bool fg_changes = fg != ANY_COLOR && fg != pen_fg_;
+    const bool bg_changes = bg != pen_bg_;
+    if (!fg_changes && !bg_changes) return;
+    const bool to_default =
+        (fg_changes && fg == DEFAULT_COLOR) || (bg_changes && bg == DEFAULT_COLOR);
+    const bool reset = (fg_changes && emboldened(pen_fg_) && !emboldened(fg)) ||
+                       (to_default && !caps_.default_colors);
     std::string codes;
+    if (reset) {
+        codes = "0";
+        if (fg == ANY_COLOR) fg = DEFAULT_COLOR;  // a blank's: none needed
+        pen_fg_ = pen_bg_ = DEFAULT_COLOR;
+    }
     if (fg != ANY_COLOR && fg != pen_fg_) {
-        codes = std::to_string(foreground_code(fg));
+        add_foreground(codes, fg);
         pen_fg_ = static_cast<std::uint8_t>(fg);
     }
     if (bg != pen_bg_) {
-        if (!codes.empty()) codes += ';';
-        codes += std::to_string(background_code(bg));
+        add_code(codes, background_code(bg));
         pen_bg_ = bg;
     }
     if (codes.empty()) return;
@@ -466,6 +583,19 @@ void TerminalRenderer::set_pen(int fg, std::uint8_t bg) {
     sgr += codes;
     sgr += 'm';
     out_ += modes_.enter(TerminalModes::Mode::Colors, sgr);
+}
+
+// Bright foregrounds as 90-97 where the terminal has sixteen colours, else as bold on
+// the normal colour.
+void TerminalRenderer::add_foreground(std::string& codes, int color) const {
+    if (color == DEFAULT_COLOR) {
+        add_code(codes, 39);
+    } else if (!emboldened(color)) {
+        add_code(codes, (color < 8 ? 30 : 90) + ANSI_COLOR[color & 7]);
+    } else {
+        if (!emboldened(pen_fg_)) add_code(codes, 1);
+        add_code(codes, 30 + ANSI_COLOR[color & 7]);
+    }
 }
 
 // A blank's foreground does not show, so it changes only with the background, in the
@@ -477,6 +607,9 @@ void TerminalRenderer::set_blank_pen(const Glyph& blank) {
 void TerminalRenderer::put(int row, int col, const Glyph& glyph) {
     cp437::append_utf8(out_, glyph.ch);
     shown(row, col) = Glyph{glyph.ch, pen_fg_, pen_bg_};
-    // In the last column, terminals disagree on where the cursor is left.
+    // In the last column, terminals disagree on where the cursor is left. With autowrap
+    // on it waits to wrap, or has wrapped; only CUP is then sure to move it.
     col_ = col < size_.cols ? col + 1 : 0;
+    const bool wraps = caps_.wraps_by_default && !modes_.active(TerminalModes::Mode::NoAutowrap);
+    if (col_ == 0 && wraps) row_ = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/screen.h"
@@ -13,7 +14,8 @@
 // Makes a terminal show the Screen in its top-left 80x25 cells. Each draw builds the
 // frame the terminal must show, then sends only the cells where a shadow copy of what
 // it shows differs; a scroll of the screen goes out as a scroll of the terminal rather
-// than a repaint.
+// than a repaint. Only the control sequences the terminal's capabilities list are sent,
+// each replaced by the next best where they lack it (the list is in renderer.cpp).
 class TerminalRenderer {
   public:
     // Without `color` every cell is drawn in the terminal's own colours.
@@ -44,10 +46,14 @@ class TerminalRenderer {
         char32_t ch = ' ';
         std::uint8_t fg = 0;
         std::uint8_t bg = 0;
+        // A blank an erase made, whose foreground is the pen's on most terminals only.
+        bool erased = false;
     };
     // The part of the screen that is drawn, and from where.
     using View = ScreenView;
 
+    std::uint8_t shown_color(std::uint8_t color) const;
+    bool emboldened(int color) const;
     static bool looks_same(const Glyph& shown, const Glyph& want);
     static Glyph& at(std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>& cells, int row, int col) {
         return cells[(row - 1) * SCREEN_COLS + (col - 1)];
@@ -72,19 +78,22 @@ class TerminalRenderer {
     int erase_below_from(const View& view) const;
     void erase_below(const View& view, int row);
     void draw_row(const View& view, int row);
+    int erase_blanks(const View& view, int row, int col);
     int blank_run(const View& view, int row, int col, bool all = false) const;
     bool changes_after(const View& view, int row, int col) const;
-    void color_cursor_cell(int row, int col);
+    void color_cursor_cell(int row, int col, bool typed);
     std::string with_cursor(bool cursor_shown);
     std::string exit_position() const;
 
     void move_to(int row, int col);
-    std::string horizontal_move(int row, int from, int to) const;
+    std::optional<std::string> horizontal_move(int row, int from, int to) const;
     bool can_rewrite(const Glyph& glyph) const;
     void set_pen(int fg, std::uint8_t bg);
+    void add_foreground(std::string& codes, int color) const;
     void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
     Glyph erased() const;
+    bool writable(int row, int col) const;
 
     TerminalSize size_;
     bool color_;

@@ -1,5 +1,6 @@
 #include "console/terminal/signals.h"
 
+#include "console/ending_signals.h"
 #include "console/fd_io.h"
 
 #include <array>
@@ -18,9 +19,9 @@ namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free, "flags are set from signal handlers");
 
-constexpr std::array<int, 7> CAUGHT = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                       SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::array<int, 5> FATAL = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Noted besides the ending requests: they change what the terminal shows.
+constexpr std::array<int, 3> JOB_CONTROL = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr auto& FATAL = ending_signals::FAULTS;
 
 constexpr int RESTORE_WAIT_MS = 1000;
 
@@ -128,19 +129,29 @@ void install() {
     ending = 0;
     stop_flag = continued = resized = 0;
     drain();
-    for (const int signal : CAUGHT) {
-        struct sigaction action {};
-        action.sa_handler = on_signal;
-        sigemptyset(&action.sa_mask);
-        // No SA_RESTART: a blocking read must return so the program can look.
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking read must return so the program can look.
+    for (const int signal : JOB_CONTROL)
         sigaction(signal, &action, nullptr);
-    }
+    for (const int signal : ending_signals::requests())
+        sigaction(signal, &action, nullptr);
+}
+
+// Only what is still ours: a handler someone else has put in since stays.
+void give_back(int signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == on_signal)
+        ::signal(signal, SIG_DFL);
 }
 
 void uninstall() {
     disarm_restore();
-    for (const int signal : CAUGHT)
-        ::signal(signal, SIG_DFL);
+    for (const int signal : JOB_CONTROL)
+        give_back(signal);
+    for (const int signal : ending_signals::requests())
+        give_back(signal);
 }
 
 int wake_fd() {

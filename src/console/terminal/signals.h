@@ -11,10 +11,12 @@
 // pipe; the program acts on it where it waits (poll the pipe with its own input).
 namespace terminal_signals {
 
-// Catches Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, Ctrl-Z, SIGCONT and SIGWINCH from now on,
-// and restores the terminal on exit, std::terminate and fatal signals once armed.
+// Catches every signal that asks the process to end (Ctrl-C, SIGTERM, SIGHUP and the
+// rest), Ctrl-Z, SIGCONT and SIGWINCH from now on, and restores the terminal on exit,
+// std::terminate and fatal signals once armed.
 void install();
-// Back to the default actions; the emergency restore is disarmed.
+// Back to the default actions, where no other handler has been put in since; the
+// emergency restore is disarmed.
 void uninstall();
 
 // Readable whenever a signal has arrived since the last drain().

@@ -10,7 +10,6 @@
 
 #include "console/cp437.h"
 #include "console/saved_report.h"
-#include "console/spool/printer.h"
 #include "console/windows/wide_text.h"
 
 namespace {
@@ -113,7 +112,7 @@ bool write_page(HANDLE printer, const std::string& bytes) {
 
 }  // namespace
 
-std::string WindowsPrinter::finish() {
+std::string WindowsPrinter::finish(const SpoolWatch& /*watch*/) {
     if (job_.empty()) return "";
     const std::string job = std::exchange(job_, {});
     const std::string failure = print(job);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/printer.h"
+#include "console/spool/printer.h"
 
 struct PrintSettings {
     // The printer by its name; none: the user's default printer.
@@ -28,8 +29,9 @@ class WindowsPrinter : public Printer {
 
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
     // (where the copy was saved, or why even saving failed); empty when the spooler
-    // accepted the job or nothing was printed.
-    std::string finish();
+    // accepted the job or nothing was printed. The spooler takes the page at once, so
+    // there is nothing to watch or to cancel.
+    std::string finish(const SpoolWatch& watch = {});
     // The page finish() could neither hand to a printer nor save; empty when either took it.
     const std::string& unsaved_page() const { return unsaved_; }
 

@@ -241,6 +241,35 @@ TEST_F(SpoolPrinterTest, TheModeIsOwnerOnlyWhateverTheUmask) {
     expect_saved_copy(out / "talivornexa-report-20240229-235959-2.txt");
 }
 
+TEST_F(SpoolPrinterTest, TheWatcherHearsWhoRunsAndACancelSavesThePageInstead) {
+    fake_command("lp", "touch '" + (bin / "lp.ran") + "'; exec sleep 30");
+    int cancel[2];
+    ASSERT_EQ(::pipe(cancel), 0);
+    std::vector<std::string> heard;
+    SpoolWatch watch;
+    watch.cancel_fd = cancel[0];
+    watch.waiting = [&](std::string_view command, std::chrono::milliseconds left) {
+        if (heard.empty() || heard.back() != command) heard.emplace_back(command);
+        EXPECT_LE(left, std::chrono::seconds(10));
+        // Asked to end once lp is surely running.
+        if (std::filesystem::exists(bin / "lp.ran")) {
+            [[maybe_unused]] const ssize_t n = ::write(cancel[1], "x", 1);
+        }
+    };
+    SpoolPrinter p = printer();
+    print_sample(p);
+
+    EXPECT_EQ(p.finish(watch),
+              "printing with lp was cancelled when the program was asked to end"
+              "; the report was saved to " +
+                  (out / SAVED_NAME));
+    ::close(cancel[0]);
+    ::close(cancel[1]);
+    expect_saved_copy(out / SAVED_NAME);
+    EXPECT_EQ(p.unsaved_page(), "");
+    EXPECT_EQ(heard, std::vector<std::string>{"lp"});
+}
+
 // The caller is left the page to show the user in some other way.
 TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
     SpoolSettings settings;

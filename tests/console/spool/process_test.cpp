@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/process_gone.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -94,20 +101,74 @@ TEST(SpoolProcess, TheCommandGetsDefaultSignalHandlingWhateverOursIs) {
     }
 }
 
-TEST(SpoolProcess, ACommandPastItsTimeIsEndedAndReaped) {
+// Each of the command's own children writes its pid on a line of standard output.
+void expect_children_gone(const ProcessResult& r, std::size_t children) {
+    std::istringstream lines(r.out);
+    std::size_t seen = 0;
+    for (pid_t pid = 0; lines >> pid; ++seen)
+        EXPECT_TRUE(process_gone_within(pid, 10s)) << "child " << pid << " left behind";
+    EXPECT_EQ(seen, children) << r.out;
+}
+
+TEST(SpoolProcess, ACommandPastItsTimeIsEndedAndReapedWithAllItStarted) {
     struct Case {
         const char* what;
         const char* script;
+        std::size_t children;
     };
     const Case cases[] = {
-        {"ends on SIGTERM", "exec sleep 30"},
-        {"ignores SIGTERM", "trap '' TERM; while :; do sleep 0.05; done"},
+        {"ends on SIGTERM", "exec sleep 30", 0},
+        {"ignores SIGTERM", "trap '' TERM; while :; do sleep 0.05; done", 0},
+        {"leaves a child", "sleep 30 & echo $!; exec sleep 30", 1},
+        {"leaves a child that ignores SIGTERM", "(trap '' TERM; exec sleep 30) & echo $!; wait", 1},
+        {"leaves a grandchild", "sh -c 'sleep 30 & echo $!' & sleep 0.05; exec sleep 30", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ProcessResult r = run_shell(c.script, {}, 200ms, 200ms);
+        const ProcessResult r = run_shell(c.script, {}, 300ms, 200ms);
         EXPECT_EQ(r.end, End::TimedOut);
         EXPECT_TRUE(no_children_left());
+        expect_children_gone(r, c.children);
+    }
+}
+
+TEST(SpoolProcess, ACancelStopsTheCommandAndAllItStartedOrKeepsItFromStarting) {
+    TemporaryFolder folder;
+    const std::string started = (folder.path / "started").string();
+    for (const bool before_start : {false, true}) {
+        SCOPED_TRACE(before_start ? "cancelled before it starts" : "cancelled while it runs");
+        std::filesystem::remove(started);
+        int cancel[2];
+        ASSERT_EQ(::pipe(cancel), 0);
+        if (before_start) {
+            ASSERT_EQ(::write(cancel[1], "x", 1), 1);
+        }
+        std::vector<std::chrono::milliseconds> told;
+        ProcessRun run{"/bin/sh",
+                       {"sh", "-c", "sleep 30 & echo $!; touch '" + started + "'; exec sleep 30"},
+                       {},
+                       30s};
+        run.cancel_fd = cancel[0];
+        run.waiting = [&](std::chrono::milliseconds left) {
+            told.push_back(left);
+            if (std::filesystem::exists(started) && told.size() > 1) {
+                [[maybe_unused]] const ssize_t n = ::write(cancel[1], "x", 1);
+            }
+        };
+        const ProcessResult r = run_process(run);
+        ::close(cancel[0]);
+        ::close(cancel[1]);
+
+        EXPECT_EQ(r.end, End::Cancelled);
+        EXPECT_TRUE(no_children_left());
+        EXPECT_EQ(std::filesystem::exists(started), !before_start);
+        expect_children_gone(r, before_start ? 0 : 1);
+        EXPECT_TRUE(std::is_sorted(told.rbegin(), told.rend())) << "the time left only shrinks";
+        if (!told.empty()) {
+            EXPECT_LE(told.front(), 30s);
+            EXPECT_GT(told.front(), 20s);
+        }
+        EXPECT_EQ(told.empty(), before_start);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "console/byte_sink.h"
 #include "console/keyboard.h"
 #include "support/string_sink.h"
+#include "support/terminal_caps_sets.h"
 #include "support/vterm_terminal.h"
 
 namespace {
@@ -56,8 +57,7 @@ class FakeTerminal : public TerminalControl {
 struct Fixture {
     explicit Fixture(TerminalSize size = {}) {
         shared.size = size;
-        display.emplace(sink, std::make_unique<FakeTerminal>(shared), true,
-                        TerminalCaps{true, true});
+        display.emplace(sink, std::make_unique<FakeTerminal>(shared), true, every_sequence(true));
         screen.set_colors(3, 1);
         screen.clear();
         for (const char c : std::string("Hello, what is your name? "))

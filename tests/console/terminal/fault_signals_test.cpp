@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/statement_table.h"
 #include "support/tmux_session.h"
@@ -62,8 +63,9 @@ class ShellRun {
     ShellRun() : dir_(make_dir()), pane_("env PS1='" + PROMPT + " ' bash --norc --noprofile -i") {
         const std::string d = dir_.string();
         if (!pane_.wait_until(at_prompt)) ADD_FAILURE() << "no prompt: " << pane_.text();
-        pane_.type("stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
-                   TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " + settings_check("after"));
+        pane_.type("ulimit -c 0; stty -g > " + d + "/before; sh -c 'echo $$ > " + d +
+                   "/pid; exec " + TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " +
+                   settings_check("after"));
         pane_.press("Enter");
     }
     ~ShellRun() { fs::remove_all(dir_); }
@@ -188,21 +190,15 @@ void expect_handed_back(const ShellRun& run, const std::string& status,
     EXPECT_EQ(status_rows, 1);
 }
 
-TEST(FaultSignals, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
-    struct Case {
-        const char* what;
-        int signal;  // 0: Ctrl-C typed
-        bool during_title;
-        const char* status;
-    };
-    const Case cases[] = {
-        {"SIGTERM at a statement", SIGTERM, false, "143"},
-        {"SIGHUP at a statement", SIGHUP, false, "129"},
-        {"Ctrl-C at a statement", 0, false, "130"},
-        {"SIGTERM while the title flashes", SIGTERM, true, "143"},
-        {"SIGHUP while the title flashes", SIGHUP, true, "129"},
-    };
-    for (const Case& c : cases) {
+struct EndingCase {
+    const char* what;
+    int signal;  // 0: Ctrl-C typed
+    bool during_title;
+    std::string status;
+};
+
+void expect_each_hands_back(const std::vector<EndingCase>& cases) {
+    for (const EndingCase& c : cases) {
         SCOPED_TRACE(c.what);
         ShellRun run;
         if (c.during_title) {
@@ -217,6 +213,35 @@ TEST(FaultSignals, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
         }
         expect_handed_back(run, c.status);
     }
+}
+
+TEST(FaultSignals, AnEndingSignalHandsTheTerminalBackAsItWasFound) {
+    expect_each_hands_back({
+        {"SIGTERM at a statement", SIGTERM, false, "143"},
+        {"SIGHUP at a statement", SIGHUP, false, "129"},
+        {"Ctrl-C at a statement", 0, false, "130"},
+        {"SIGTERM while the title flashes", SIGTERM, true, "143"},
+        {"SIGHUP while the title flashes", SIGHUP, true, "129"},
+    });
+}
+
+// Every other signal whose default action ends the process, faults among them.
+TEST(FaultSignals, EveryOtherSignalThatEndsTheProcessHandsTheTerminalBackToo) {
+    expect_each_hands_back({
+        {"SIGUSR1 at a statement", SIGUSR1, false, "138"},
+        {"SIGUSR2 while the title flashes", SIGUSR2, true, "140"},
+        {"SIGALRM at a statement", SIGALRM, false, "142"},
+        {"SIGVTALRM while the title flashes", SIGVTALRM, true, "154"},
+        {"SIGPROF at a statement", SIGPROF, false, "155"},
+        {"SIGXCPU while the title flashes", SIGXCPU, true, "152"},
+        {"SIGSYS at a statement", SIGSYS, false, "159"},
+        {"SIGTRAP while the title flashes", SIGTRAP, true, "133"},
+        {"SIGPWR at a statement", SIGPWR, false, "158"},
+        {"SIGIO while the title flashes", SIGIO, true, "157"},
+        {"SIGSTKFLT at a statement", SIGSTKFLT, false, "144"},
+        {"a real-time signal while the title flashes", SIGRTMIN, true,
+         std::to_string(128 + SIGRTMIN)},
+    });
 }
 
 TEST(FaultSignals, CtrlZAtAStatementGivesTheTerminalBackAndFgRedrawsAndGoesOn) {

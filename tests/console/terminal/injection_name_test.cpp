@@ -198,10 +198,11 @@ testing::AssertionResult only_draws(std::string_view bytes) {
     return testing::AssertionSuccess();
 }
 
-// The printable characters the keyboard keeps of the name, as the user would type them.
+// The printable characters the keyboard keeps of the name, as the user would type them,
+// Enter included.
 std::string kept_of(const std::string& name) {
     InputDecoder decoder(true);
-    for (char ch : name)
+    for (char ch : name + "\r")
         decoder.feed(static_cast<unsigned char>(ch));
     std::string kept;
     while (decoder.has_key()) {

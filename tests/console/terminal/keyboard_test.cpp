@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -104,15 +106,38 @@ TEST(TerminalKeyboard, RawBytesBecomeKeys) {
     }
 }
 
-TEST(TerminalKeyboard, ALoneEscDoesNotSwallowTheNextKey) {
+// An Esc, or a sequence the keyboard never finishes (Alt+[, Alt+], a cut mouse report),
+// gives up after the escape wait; what was typed after its introducer comes out then.
+TEST(TerminalKeyboard, AnUnfinishedSequenceIsGivenUpAndTheNextKeysLand) {
+    const struct {
+        std::string start;
+        std::string typed;
+    } cases[] = {{"\x1b", ""},      {"\x1b[", ""},         {"\x1b]", ""},    {"\x1bP", ""},
+                 {"\x1b[1;", "1;"}, {"\x1b]0;ab", "0;ab"}, {"\x1b[M!", "M!"}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.input.write(c.start);
+        // Nothing more comes until the keyboard has given up waiting for the rest.
+        f.at_wait = [&](int waits) {
+            if (waits == 3) f.input.write("7\r");
+        };
+        EXPECT_EQ(describe(f.read(static_cast<int>(c.typed.size()) + 2)), c.typed + "7<enter>")
+            << testing::PrintToString(c.start);
+        EXPECT_EQ(f.waits, 3) << "one wait for the sequence, one timed out, one for the key";
+    }
+}
+
+// The rest of an arrow key 80 ms behind its Esc, as over a slow link: still one key.
+TEST(TerminalKeyboard, ASequenceSpreadOutByASlowLinkIsStillOneKey) {
     Fixture f;
     f.input.write("\x1b");
-    // Nothing more comes until the keyboard has given up waiting for a sequence.
-    f.at_wait = [&](int waits) {
-        if (waits == 3) f.input.write("7\r");
-    };
-    EXPECT_EQ(describe(f.read(2)), "7<enter>");
-    EXPECT_EQ(f.waits, 3) << "one wait for the Esc, one timed out, one for the key";
+    std::thread link([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        f.input.write("[A7\r");
+    });
+    const std::string keys = describe(f.read(2));
+    link.join();
+    EXPECT_EQ(keys, "7<enter>");
 }
 
 TEST(TerminalKeyboard, ASignalLetsTheDisplayLookBeforeTheWaitGoesOn) {

@@ -9,24 +9,30 @@
 
 #include "console/cp437.h"
 #include "support/screen_operations.h"
+#include "support/terminal_caps_sets.h"
 #include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
 namespace {
 
 // A terminal that fills erases and scrolls in the current background, and one that does not.
-constexpr TerminalCaps BCE{true, true};
-constexpr TerminalCaps NO_BCE{false, true};
+constexpr TerminalCaps BCE = every_sequence(true);
+constexpr TerminalCaps NO_BCE = every_sequence(false);
 
 struct Terminal {
     Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE)
-        : renderer(size, color, caps), emulator(size.rows, size.cols), color(color) {}
+        : renderer(size, color, caps),
+          emulator(size.rows, size.cols),
+          color(color && caps.colors >= 8),
+          caps(caps) {}
 
     // As a terminal that fills the rows a scroll brings in with its own colour sees it:
     // the renderer must draw them itself.
+    // The first sequence the capabilities do not list is kept in `unlisted`.
     std::string draw(const Screen& screen, bool cursor_shown = true) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
         emulator.feed(with_scrolls_in_default_color(bytes, background));
+        if (unlisted.empty()) unlisted = unlisted_sequence(bytes, caps);
         return bytes;
     }
 
@@ -34,6 +40,8 @@ struct Terminal {
     TerminalRenderer renderer;
     VtermTerminal emulator;
     bool color;
+    TerminalCaps caps;
+    std::string unlisted;
 };
 
 testing::AssertionResult as_assertion(const std::string& wrong) {
@@ -85,6 +93,7 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
             if (!operations.draw_now()) continue;
             const std::string bytes = t.draw(screen, step % 3 != 0);
             ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(t.unlisted, "") << "seed " << seed << " step " << step;
             if (!c.caps.erases_in_color) {
                 ASSERT_TRUE(no_colored_erase(bytes, erase_background))
                     << "seed " << seed << " step " << step;
@@ -98,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SizeCase{{25, 80}, true, BCE}, SizeCase{{40, 120}, true, BCE},
                     SizeCase{{25, 100}, true, BCE}, SizeCase{{25, 80}, false, BCE},
                     SizeCase{{40, 120}, false, BCE}, SizeCase{{25, 80}, true, NO_BCE},
-                    SizeCase{{30, 100}, true, NO_BCE}, SizeCase{{25, 80}, false, NO_BCE}));
+                    SizeCase{{30, 100}, true, NO_BCE}, SizeCase{{25, 80}, false, NO_BCE},
+                    SizeCase{{25, 80}, true, linux_like()}, SizeCase{{50, 80}, true, linux_like()},
+                    SizeCase{{25, 80}, true, screen_like()},
+                    SizeCase{{30, 100}, true, screen_like()}, SizeCase{{25, 80}, true, bare()},
+                    SizeCase{{40, 120}, true, bare()}, SizeCase{{25, 80}, true, TerminalCaps{}}));
 
 // Random sizes, smaller than the screen too, on both kinds of terminal: every cell and
 // the cursor as the screen has them.
@@ -107,7 +120,8 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
     const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     for (unsigned seed = 1; seed <= 16; ++seed) {
         const TerminalSize size{1 + below(40), 1 + below(120)};
-        const TerminalCaps caps = seed % 2 == 0 ? BCE : NO_BCE;
+        const TerminalCaps sets[] = {BCE, NO_BCE, linux_like(), bare()};
+        const TerminalCaps caps = sets[seed % std::size(sets)];
         Screen screen;
         Terminal t(size, true, caps);
         std::string erase_background = "49";
@@ -120,6 +134,7 @@ TEST(RendererOnTerminal, AnySizeShowsThePartAroundTheCursor) {
                                       std::to_string(step) + " size " + std::to_string(size.rows) +
                                       "x" + std::to_string(size.cols);
             ASSERT_TRUE(shows_screen(t, screen)) << where;
+            ASSERT_EQ(t.unlisted, "") << where;
             if (!caps.erases_in_color) {
                 ASSERT_TRUE(no_colored_erase(bytes, erase_background)) << where;
             }
@@ -176,29 +191,155 @@ Screen full_screen() {
     return screen;
 }
 
-// The terminal shows the screen after a scroll, and the scroll cost no more than
-// `limit` bytes: a repaint of the rows that moved would cost well over a thousand. A
-// terminal one row short scrolls the rows in view.
+// The terminal shows the screen after a scroll of `lines` rows (down if negative, the
+// cursor then going to the top), the scroll went out as `sent` says, and it cost no more
+// than `limit` bytes: a repaint of the rows that moved would cost well over a thousand.
+// A terminal of other height scrolls the rows in view; the Linux console has no SU or
+// SD, so it scrolls by line ends at the bottom of the region and ESC M at its top.
 struct ScrollCase {
+    const char* name;
+    TerminalCaps caps;
     TerminalSize size;
+    int lines;
+    std::vector<std::string> sent;
     std::size_t limit;
 };
 
-class OneScroll : public testing::TestWithParam<ScrollCase> {};
+// Every row different from the others, so that only a scroll brings them where they go.
+Screen lettered_screen() {
+    Screen screen;
+    screen.set_colors(3, 1);
+    screen.clear();
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        screen.locate(r, 1);
+        put_text(screen, std::string(60, static_cast<char>('A' + r - 1)));
+    }
+    return screen;
+}
 
-TEST_P(OneScroll, OfAFullScreenIsSentAsAScroll) {
-    Screen screen = full_screen();
-    Terminal t(GetParam().size, true);
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Scroll : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(Scroll, OfAFullScreenIsSentAsAScroll) {
+    const ScrollCase& c = GetParam();
+    Screen screen = lettered_screen();
+    Terminal t(c.size, true, c.caps);
+    t.draw(screen);
+    if (c.lines < 0) screen.locate(1, 1);
+    for (int i = 0; i < c.lines; ++i)
+        screen.new_line();
+    const std::string bytes = t.draw(screen);
+    EXPECT_TRUE(shows_screen(t, screen));
+    EXPECT_EQ(t.unlisted, "");
+    for (const std::string& sent : c.sent) {
+        EXPECT_NE(bytes.find(sent), std::string::npos)
+            << testing::PrintToString(sent) << " in " << testing::PrintToString(bytes);
+    }
+    EXPECT_LE(bytes.size(), c.limit) << testing::PrintToString(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Scroll,
+    testing::Values(
+        ScrollCase{"xterm", BCE, {25, 80}, 1, {"\x1b[S"}, 10},
+        ScrollCase{"xterm, taller", BCE, {40, 120}, 1, {"\x1b[1;25r", "\x1b[S"}, 48},
+        ScrollCase{"xterm, a row short", BCE, {24, 80}, 1, {"\x1b[S"}, 24},
+        ScrollCase{"xterm, 3 rows", terminal_caps("xterm-256color"), {25, 80}, 3, {"\x1b[3S"}, 20},
+        ScrollCase{"xterm, a row short, back up", BCE, {24, 80}, -1, {"\x1b[T"}, 90},
+        ScrollCase{"linux, 3 rows", terminal_caps("linux"), {25, 80}, 3, {"\r\n\n\n"}, 24},
+        ScrollCase{"linux 80x50, 3 rows",
+                   terminal_caps("linux"),
+                   {50, 80},
+                   3,
+                   {"\x1b[1;25r\x1b[25H\n\n\n"},
+                   48},
+        ScrollCase{"linux, a row short, back up",
+                   terminal_caps("linux"),
+                   {24, 80},
+                   -1,
+                   {"\x1b[H\x1bM"},
+                   90},
+        // No bce: the rows brought in are written as blue spaces.
+        ScrollCase{"no entry, 3 rows",
+                   terminal_caps("no-such-terminal-type"),
+                   {25, 80},
+                   3,
+                   {"\r\n\n\n"},
+                   280}));
+
+// Where nothing can scroll, the rows are drawn again where they moved to.
+TEST(RendererOnTerminal, WithoutAnyScrollTheRowsAreDrawnAgain) {
+    Screen screen = lettered_screen();
+    Terminal t({25, 80}, true, bare());
     t.draw(screen);
     screen.new_line();
     const std::string bytes = t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
-    EXPECT_LE(bytes.size(), GetParam().limit) << testing::PrintToString(bytes);
+    EXPECT_EQ(t.unlisted, "");
+    EXPECT_GT(bytes.size(), 1000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, OneScroll,
-                         testing::Values(ScrollCase{{25, 80}, 10}, ScrollCase{{40, 120}, 48},
-                                         ScrollCase{{24, 80}, 24}));
+// The renderer on what real terminfo entries list, and on a TERM without one: the
+// terminal shows the screen after every draw, and nothing is sent that the entry lacks.
+struct EntryCase {
+    const char* term;
+    TerminalSize size;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* out) {
+    *out << c.term << " " << c.size.cols << "x" << c.size.rows;
+}
+
+class OnEntry : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(OnEntry, ShowsTheScreenWithOnlyWhatTheEntryLists) {
+    const EntryCase& c = GetParam();
+    const TerminalCaps caps = terminal_caps(c.term);
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Screen screen;
+        Terminal t(c.size, true, caps);
+        RandomOperations operations(seed);
+        for (int step = 0; step < 400; ++step) {
+            operations.step(screen);
+            if (!operations.draw_now()) continue;
+            t.draw(screen, step % 3 != 0);
+            ASSERT_TRUE(shows_screen(t, screen)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(t.unlisted, "") << "seed " << seed << " step " << step;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OnEntry,
+    testing::Values(EntryCase{"linux", {25, 80}}, EntryCase{"linux", {50, 80}},
+                    EntryCase{"xterm-256color", {25, 80}}, EntryCase{"screen", {25, 80}},
+                    EntryCase{"tmux-256color", {30, 100}}, EntryCase{"xterm-kitty", {25, 80}},
+                    EntryCase{"vt100", {25, 80}}, EntryCase{"no-such-terminal-type", {25, 80}},
+                    EntryCase{"no-such-terminal-type", {40, 120}}));
+
+// With eight colours and no bold the bright foregrounds show as the normal ones; with
+// bold they are bold on the normal one, which only a reset ends.
+TEST(RendererOnTerminal, BrightColoursWithEightColours) {
+    TerminalCaps no_bold = linux_like();
+    no_bold.bold = false;
+    for (const TerminalCaps& caps : {linux_like(), no_bold}) {
+        Screen screen;
+        screen.set_colors(9, 0);
+        screen.clear();
+        put_text(screen, "bright");
+        screen.set_colors(1, 0);
+        put_text(screen, "normal");
+        Terminal t({25, 80}, true, caps);
+        const std::string bytes = t.draw(screen);
+        EXPECT_EQ(t.unlisted, "") << caps.bold;
+        EXPECT_EQ(t.emulator.cell(1, 1).fg, caps.bold ? 12 : 4) << caps.bold;
+        EXPECT_EQ(t.emulator.cell(1, 7).fg, 4) << caps.bold;
+        EXPECT_EQ(bytes.find("\x1b[9"), std::string::npos) << testing::PrintToString(bytes);
+    }
+}
 
 TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
     Screen screen = full_screen();
@@ -217,27 +358,27 @@ TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
     EXPECT_EQ(t.emulator.cell(21, 5).ch, static_cast<char32_t>(screen.cell(21, 5).ch));
 }
 
-// A typed character goes out with the blank it leaves the cursor on, written again in the
-// colour of the text so that the cursor shows in it: at most three bytes, as an erase.
-TEST(RendererOnTerminal, ATypedCharacterCostsAtMostThreeBytesAndAnEraseToo) {
-    Screen screen;
-    screen.set_colors(3, 1);
-    screen.clear();
-    put_text(screen, "Hello, what is your name? ");
-    Terminal t({25, 80}, true);
-    t.draw(screen);
-    screen.put_char('A');
-    const std::string typed = t.draw(screen);
-    EXPECT_EQ(typed.front(), 'A');
-    EXPECT_LE(typed.size(), 3u) << testing::PrintToString(typed);
-    screen.put_char('n');
-    screen.put_char('n');
-    t.draw(screen);
-    screen.erase_back();
-    const std::string erase = t.draw(screen);
-    EXPECT_LE(erase.size(), 3u) << testing::PrintToString(erase);
-    EXPECT_TRUE(shows_screen(t, screen));
-    EXPECT_EQ(t.renderer.draw(screen, true), "") << "nothing changed, nothing sent";
+// A typed character is one byte: the blank it leaves the cursor on was erased in the
+// text's colour, so the cursor shows in it. Taking it back costs at most three.
+TEST(RendererOnTerminal, ATypedCharacterCostsOneByteWithTheCursorInTheTextsColour) {
+    for (const TerminalCaps& caps : {BCE, NO_BCE, linux_like(), screen_like()}) {
+        Screen screen;
+        screen.set_colors(3, 1);
+        screen.clear();
+        put_text(screen, "Hello, what is your name? ");
+        Terminal t({25, 80}, true, caps);
+        t.draw(screen);
+        for (const char c : std::string("Ann")) {
+            screen.put_char(static_cast<unsigned char>(c));
+            EXPECT_EQ(t.draw(screen), std::string(1, c)) << caps.erases_in_color;
+            EXPECT_EQ(t.emulator.cell(1, screen.col()).fg, 6) << "cyan, as the text";
+        }
+        screen.erase_back();
+        const std::string erase = t.draw(screen);
+        EXPECT_LE(erase.size(), 3u) << testing::PrintToString(erase);
+        EXPECT_TRUE(shows_screen(t, screen));
+        EXPECT_EQ(t.renderer.draw(screen, true), "") << "nothing changed, nothing sent";
+    }
 }
 
 TEST(RendererOnTerminal, AResizeStartsOverFromACleanTerminal) {
@@ -408,7 +549,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Leave, AutowrapStaysOffOnATerminalThatDidNotWrap) {
     Screen screen = full_screen();
-    TerminalRenderer renderer({25, 80}, true, TerminalCaps{true, false});
+    TerminalRenderer renderer({25, 80}, true, every_sequence(true, false));
     const std::string drawn = renderer.draw(screen, true);
     EXPECT_NE(drawn.find("\x1b[?7l"), std::string::npos);
     EXPECT_EQ(renderer.leave().find("\x1b[?7h"), std::string::npos);

@@ -83,6 +83,24 @@ TEST(TerminalSession, KeysComeOneByOneWithoutEchoAndReleaseGivesTheTerminalBack)
     EXPECT_TRUE(pty.line_mode_with_echo());
 }
 
+extern "C" void noted_elsewhere(int) {}
+
+// Whoever takes over a signal before the session ends keeps it.
+TEST(TerminalSession, ReleaseGivesBackOnlyTheHandlersStillItsOwn) {
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    struct sigaction other {};
+    other.sa_handler = noted_elsewhere;
+    sigemptyset(&other.sa_mask);
+    sigaction(SIGTERM, &other, nullptr);
+    session.release();
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, noted_elsewhere);
+    EXPECT_TRUE(handler_is_default(SIGINT));
+    ::signal(SIGTERM, SIG_DFL);
+}
+
 TEST(TerminalSession, AKeyboardThatIsNoTerminalIsLeftAlone) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -219,7 +237,7 @@ TEST_F(DyingSession, OnExit) {
 }
 
 TEST_F(DyingSession, OnAnyFatalSignal) {
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) {
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EXIT(
             {
@@ -232,7 +250,8 @@ TEST_F(DyingSession, OnAnyFatalSignal) {
 }
 
 TEST_F(DyingSession, OnASecondEndingSignalWhileTheFirstIsUnanswered) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX}) {
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EXIT(
             {

@@ -1,7 +1,7 @@
 // A whole run typed into the built program on a pseudo-terminal, what it sent replayed
 // through real terminal engines (xterm.js, libvterm), and each prompt's terminal held
 // against the program's in-memory screen at that prompt: every cell's character and
-// colours, and the cursor.
+// colours, and the cursor. Nothing was sent that the TERM's terminfo entry lacks.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/terminal/capabilities.h"
+#include "support/terminal_check.h"
 #include "support/terminal_shot.h"
 #include "support/typed_run.h"
 #include "support/vterm_terminal.h"
@@ -102,15 +104,18 @@ struct Case {
     Engine engine;
     int rows;
     int cols;
+    std::string term = "xterm-256color";
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
-    *out << (c.engine == Engine::XtermJs ? "xterm.js " : "libvterm ") << c.cols << "x" << c.rows;
+    *out << (c.engine == Engine::XtermJs ? "xterm.js " : "libvterm ") << c.cols << "x" << c.rows
+         << " " << c.term;
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
+    std::string term = info.param.term == "xterm-256color" ? "" : "_" + info.param.term;
     return std::string(info.param.engine == Engine::XtermJs ? "xterm_js_" : "libvterm_") +
-           std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
+           std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) + term;
 }
 
 // Which prompt a checkpoint is at, as the user sees it.
@@ -129,8 +134,9 @@ TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     const Case& c = GetParam();
     const std::vector<std::string>& replies = whole_run_replies();
     const std::vector<Screen> screens = model_screens(replies);
-    const WholeRun run = run_whole(c.rows, c.cols, "xterm-256color", replies, screens);
+    const WholeRun run = run_whole(c.rows, c.cols, c.term, replies, screens);
     ASSERT_TRUE(run.failure.empty()) << run.failure;
+    EXPECT_EQ(unlisted_sequence(run.output, terminal_caps(c.term.c_str())), "");
 
     std::vector<std::size_t> offsets{run.title_checkpoint};
     offsets.insert(offsets.end(), run.checkpoints.begin(), run.checkpoints.end());
@@ -157,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, RealTerminal,
     testing::Values(Case{Engine::XtermJs, 25, 80}, Case{Engine::XtermJs, 24, 80},
                     Case{Engine::XtermJs, 30, 100}, Case{Engine::Libvterm, 25, 80},
-                    Case{Engine::Libvterm, 24, 80}, Case{Engine::Libvterm, 30, 100}),
+                    Case{Engine::Libvterm, 24, 80}, Case{Engine::Libvterm, 30, 100},
+                    Case{Engine::Libvterm, 25, 80, "linux"},
+                    Case{Engine::Libvterm, 50, 80, "linux"}),
     case_name);
 
 }  // namespace

@@ -1,0 +1,43 @@
+#include "console/status_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "console/fd_io.h"
+
+namespace {
+
+// A terminal that takes nothing must not hold the program up.
+constexpr int WRITE_WAIT_MS = 1000;
+
+}  // namespace
+
+StatusLine::StatusLine(int fd) : fd_(isatty(fd) ? fd : -1) {}
+
+StatusLine::~StatusLine() {
+    clear();
+}
+
+void StatusLine::show(std::string_view text) {
+    if (fd_ < 0) return;
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        text = text.substr(0, size.ws_col - 1U);
+    if (text == shown_) return;
+    // Only a carriage return and blanks, which every terminal takes as such.
+    std::string bytes = "\r";
+    bytes += text;
+    if (text.size() < shown_.size()) bytes.append(shown_.size() - text.size(), ' ');
+    put(bytes);
+    shown_ = text;
+}
+
+void StatusLine::clear() {
+    if (fd_ < 0 || shown_.empty()) return;
+    put("\r" + std::string(shown_.size(), ' ') + "\r");
+    shown_.clear();
+}
+
+void StatusLine::put(const std::string& bytes) {
+    write_fully(fd_, bytes, WRITE_WAIT_MS);
+}

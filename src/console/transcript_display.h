@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "console/byte_sink.h"
+#include "console/display.h"
+#include "console/plain_display.h"
+
+// The screen drawn on the terminal the user types at, and kept as plain lines for
+// standard output when that is a file or a pipe (`> transcript.txt`, `| tee`). The lines
+// go out once the run is over: a reader that shows them on the same terminal would
+// otherwise write across the drawing.
+class TranscriptDisplay : public Display {
+  public:
+    TranscriptDisplay(std::unique_ptr<Display> shown, ByteSink& transcript)
+        : shown_(std::move(shown)), transcript_(transcript) {}
+    // A run that ended without finish() still leaves what it wrote.
+    ~TranscriptDisplay() override;
+    TranscriptDisplay(const TranscriptDisplay&) = delete;
+    TranscriptDisplay& operator=(const TranscriptDisplay&) = delete;
+
+    void show(const Screen& screen) override;
+    void before_wait(const Screen& screen) override;
+    void after_input(const Screen& screen, bool echoed_by_terminal) override;
+    void pause(const Screen& screen, std::chrono::milliseconds duration) override;
+    void finish(const Screen& screen) override;
+    void before_scroll(const Screen& screen) override;
+    void before_clear(const Screen& screen) override;
+
+  private:
+    class Held : public ByteSink {
+      public:
+        void write(std::string_view bytes) override { bytes_ += bytes; }
+        std::string take() { return std::exchange(bytes_, {}); }
+
+      private:
+        std::string bytes_;
+    };
+
+    std::unique_ptr<Display> shown_;
+    ByteSink& transcript_;
+    Held held_;
+    PlainDisplay lines_{held_};
+    bool finished_ = false;
+};
