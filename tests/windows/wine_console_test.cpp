@@ -173,6 +173,29 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     EXPECT_TRUE(pane.cursor_visible());
 }
 
+// Typed at a console with the output going to a file, the file gets the lines the Linux
+// program writes when typed at a terminal with its output going to a file.
+TEST(WineConsole, TypedRunIntoAFileWritesWhatLinuxWrites) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const auto typed_into_file = [&](const std::string& command) {
+        const TemporaryFolder folder;
+        TmuxSession pane(in_folder(folder.path, command + " > transcript"),
+                         wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+        for (const std::string& reply : replies) {
+            pane.type(reply);
+            pane.press("Enter");
+        }
+        const std::optional<std::string> status =
+            wait_for_file(folder.path / "status", START_LIMIT);
+        EXPECT_EQ(status, "0\n") << command << "\n" << pane.text();
+        return read_file(folder.path / "transcript").value_or("");
+    };
+    const std::string on_windows = typed_into_file(wine_command({TALIVORNEXA_WINDOWS_EXE}));
+    const std::string on_linux = typed_into_file("env PATH=/nonexistent '" TALIVORNEXA_BINARY "'");
+    ASSERT_NE(on_linux.find("Thank you for using"), std::string::npos) << on_linux;
+    EXPECT_EQ(on_windows, on_linux);
+}
+
 // Windows' own line editing at a prompt: Backspace takes back a character and Esc the
 // whole line, which is then typed again.
 TEST(WineConsole, BackspaceAndEscEditTheReply) {
