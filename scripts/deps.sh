@@ -11,7 +11,10 @@ for group in "${@:-test}"; do
     test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
       cups-bsd mandoc groff-base man-db dpkg-dev file)
       packages+=(libncurses-dev lintian)
-      packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm)) ;;
+      packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm))
+      # An 8-bit terminal: luit, and a Latin-1 locale made from the locales package.
+      packages+=(luit locales)
+      latin1_locale=en_US.ISO-8859-1 ;;
     # The Linux console test: the kernel comes from apt-get download, not from here.
     console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
     # The builds of scripts/ci_matrix.sh beyond the default one.
@@ -32,15 +35,27 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-if [[ $(id -u) -eq 0 ]]; then
-  echo "Installing missing packages: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "Missing packages; install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+if [[ ${#missing[@]} -gt 0 ]]; then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages; install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+# The locale as `locale -a` lists it: lower case, the charset without its dashes.
+if [[ -n "${latin1_locale:-}" ]] && ! locale -a 2>/dev/null | grep -qx 'en_US.iso88591'; then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Making the locale $latin1_locale"
+    localedef -i en_US -f ISO-8859-1 "$latin1_locale"
+  else
+    echo "The 8-bit terminal tests are skipped without the $latin1_locale locale; make it with:" >&2
+    echo "  sudo localedef -i en_US -f ISO-8859-1 $latin1_locale" >&2
+  fi
 fi

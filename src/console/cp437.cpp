@@ -24,8 +24,9 @@ constexpr std::array<char32_t, 128> HIGH = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-// Decodes one UTF-8 character starting at text[i]; advances i. Bad sequences give U+FFFD.
-char32_t decode(std::string_view text, std::size_t& i) {
+}  // namespace
+
+char32_t next_utf8(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80) return lead;
     int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
@@ -37,8 +38,6 @@ char32_t decode(std::string_view text, std::size_t& i) {
     }
     return ch;
 }
-
-}  // namespace
 
 char32_t to_unicode(unsigned char byte) {
     if (byte < 0x20) return LOW[byte];
@@ -85,7 +84,7 @@ std::string from_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t ch = decode(text, i);
+        const char32_t ch = next_utf8(text, i);
         unsigned char byte = ch < 0x80 ? static_cast<unsigned char>(ch) : '?';
         for (int b = 0x80; b < 256 && ch >= 0x80; ++b) {
             if (to_unicode(static_cast<unsigned char>(b)) == ch) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Code page 437 is the console's character set; terminals and printers speak UTF-8.
+// Code page 437 is the console's character set: its characters as Unicode and UTF-8.
 namespace cp437 {
 
 // The Unicode character that a code page 437 byte shows as.
@@ -18,6 +18,10 @@ std::string to_utf8(std::string_view text);
 
 // UTF-8 text (a literal in the source, for example) as code page 437.
 std::string from_utf8(std::string_view text);
+
+// The character of the UTF-8 sequence at text[i], which must be in range; i moves past
+// it. A bad sequence gives U+FFFD.
+char32_t next_utf8(std::string_view text, std::size_t& i);
 
 // Appends the UTF-8 form of one Unicode character.
 void append_utf8(std::string& out, char32_t ch);

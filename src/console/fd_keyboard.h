@@ -6,8 +6,10 @@
 // line mode (which then echoes by itself).
 class FdKeyboard : public ByteKeyboard {
   public:
-    FdKeyboard(int fd, bool terminal_echoes)
-        : ByteKeyboard(InputDecoder()), fd_(fd), terminal_echoes_(terminal_echoes) {}
+    FdKeyboard(int fd, bool terminal_echoes, Charset charset = {})
+        : ByteKeyboard(InputDecoder(false, {}, charset)),
+          fd_(fd),
+          terminal_echoes_(terminal_echoes) {}
 
     bool echoes_itself() const override { return terminal_echoes_; }
 

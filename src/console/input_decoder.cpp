@@ -49,6 +49,9 @@ void InputDecoder::ground(unsigned char byte) {
         character(byte);
     } else if (byte < 0xA0) {
         c1(byte);
+    } else if (!charset_.utf8()) {
+        const char32_t ch = charset_.decode(byte);
+        character(ch != 0 ? ch : 0xFFFD);
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         state_ = State::Utf8;
         needed_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "console/charset.h"
 #include "console/keyboard.h"
 
 // The editing keys of a terminal, as its settings have them; 0 where one is disabled.
@@ -12,8 +13,9 @@ struct EditKeys {
     unsigned char line_erase = 0x15;
 };
 
-// Turns the bytes read from the keyboard or a pipe into keys: UTF-8 decoded and mapped
-// to code page 437 ('?' where it has no character), control characters, C1 codes and
+// Turns the bytes read from the keyboard or a pipe into keys: characters decoded in the
+// user's character set (UTF-8, or one byte each in an 8-bit set) and mapped to code page
+// 437 ('?' where it has no character), control characters, C1 codes and
 // escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC strings)
 // dropped whole.
 //
@@ -28,8 +30,8 @@ class InputDecoder {
 
     // On a raw terminal Ctrl-D and the editing keys are keys of their own; from a pipe
     // they are just control bytes, but for Backspace and Delete.
-    explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {})
-        : raw_terminal_(raw_terminal), keys_by_terminal_(keys) {}
+    explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {}, Charset charset = {})
+        : raw_terminal_(raw_terminal), keys_by_terminal_(keys), charset_(charset) {}
 
     void feed(unsigned char byte);
     // Gives up on an unfinished sequence (its rest never came in time, or the input
@@ -76,6 +78,7 @@ class InputDecoder {
 
     bool raw_terminal_;
     EditKeys keys_by_terminal_;
+    Charset charset_;
     State state_ = State::Ground;
     char32_t pending_ = 0;
     int needed_ = 0;

@@ -44,14 +44,14 @@ void PlainDisplay::write_up_to(const Screen& screen, int row, int col) {
         while (end >= col_ && screen.cell(row_, end).ch == ' ')
             --end;
         for (int c = col_; c <= end; ++c)
-            cp437::append_utf8(out_, cp437::to_unicode(screen.cell(row_, c).ch));
+            charset_.append_or_substitute(out_, cp437::to_unicode(screen.cell(row_, c).ch));
         out_ += '\n';
         ++row_;
         col_ = 1;
     }
     if (row_ != row) return;
     for (; col_ < col; ++col_)
-        cp437::append_utf8(out_, cp437::to_unicode(screen.cell(row_, col_).ch));
+        charset_.append_or_substitute(out_, cp437::to_unicode(screen.cell(row_, col_).ch));
 }
 
 void PlainDisplay::flush() {

@@ -3,15 +3,16 @@
 #include <string>
 
 #include "console/byte_sink.h"
+#include "console/charset.h"
 #include "console/display.h"
 
-// The screen as plain UTF-8 lines, no escape sequences: each cell goes out once, in
-// screen order, whole rows with trailing spaces trimmed. At each prompt what is above the
-// cursor is written, and sent once the program waits; what a scroll or a clear would
-// lose is written just before.
+// The screen as plain lines in the user's character set (UTF-8 unless told otherwise),
+// no escape sequences: each cell goes out once, in screen order, whole rows with trailing
+// spaces trimmed. At each prompt what is above the cursor is written, and sent once the
+// program waits; what a scroll or a clear would lose is written just before.
 class PlainDisplay : public Display {
   public:
-    explicit PlainDisplay(ByteSink& sink) : sink_(sink) {}
+    explicit PlainDisplay(ByteSink& sink, Charset charset = {}) : sink_(sink), charset_(charset) {}
 
     void show(const Screen& screen) override;
     // Output is held until the program really waits, so a scripted run costs a few
@@ -29,6 +30,7 @@ class PlainDisplay : public Display {
     void flush();
 
     ByteSink& sink_;
+    Charset charset_;
     std::string out_;
     // The next cell to write; all before it are written.
     int row_ = 1;

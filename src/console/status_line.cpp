@@ -34,7 +34,10 @@ void StatusLine::show(std::string_view text) {
 
 void StatusLine::clear() {
     if (fd_ < 0 || shown_.empty()) return;
-    put("\r" + std::string(shown_.size(), ' ') + "\r");
+    // CR, blanks over the line, CR.
+    std::string bytes(shown_.size() + 2, ' ');
+    bytes.front() = bytes.back() = '\r';
+    put(bytes);
     shown_.clear();
 }
 

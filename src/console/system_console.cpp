@@ -42,22 +42,23 @@ int keyboard_terminal() {
 
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output, std::function<void(int error)> on_output_error) {
+SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
+                             std::function<void(int error)> on_output_error) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
     const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
     const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(caps);
     if (automatic && isatty(STDOUT_FILENO)) {
-        display_ = drawn_on(STDOUT_FILENO, *sink_, caps);
+        display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset);
     } else if (automatic && (terminal_fd_ = keyboard_terminal()) >= 0) {
         // Typed at a terminal with the output going elsewhere: the user still sees the
         // screens, and standard output gets them as plain lines.
         terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
         display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, caps), *sink_);
+            drawn_on(terminal_fd_, *terminal_sink_, caps, charset), *sink_, charset);
     } else {
-        display_ = std::make_unique<PlainDisplay>(*sink_);
+        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed);
+        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
     }
     console_ = std::make_unique<Console>(*display_, *keyboard_);
 }
@@ -69,16 +70,18 @@ SystemConsole::~SystemConsole() {
 }
 
 std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& sink,
-                                                 const TerminalCaps& caps) {
+                                                 const TerminalCaps& caps, const Charset& charset) {
     auto session = std::make_unique<TerminalSession>(STDIN_FILENO, out_fd);
     if (session->raw()) {
         keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
-                                                       session->edit_keys());
+                                                       session->edit_keys(), charset);
     } else {
         // Replies come as lines from a pipe or a file; the console shows them.
-        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false);
+        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
     }
-    return std::make_unique<TerminalDisplay>(sink, std::move(session), colour_wanted(), caps);
+    return std::make_unique<TerminalDisplay>(
+        sink, std::move(session), colour_wanted(), caps,
+        GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
 }
 
 // A write that fails, to a reader that left or past a file-size limit, says so with EPIPE

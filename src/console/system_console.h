@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "console/byte_sink.h"
+#include "console/charset.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "console/keyboard.h"
@@ -16,11 +17,12 @@ enum class ConsoleOutput { Automatic, Plain };
 // The console on this process's standard input and output: drawn on the terminal when
 // standard output is one (TERM set, not "dumb", and able to place the cursor); drawn on
 // the terminal typed at and written as plain lines to standard output when only standard
-// input is one; else written as plain lines.
+// input is one; else written as plain lines. All of it in `charset`, the user's, in which
+// typed bytes are read too.
 class SystemConsole {
   public:
     // `on_output_error` hears once of the first write to standard output that failed.
-    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic,
+    explicit SystemConsole(ConsoleOutput output = ConsoleOutput::Automatic, Charset charset = {},
                            std::function<void(int error)> on_output_error = {});
     ~SystemConsole();
     SystemConsole(const SystemConsole&) = delete;
@@ -32,7 +34,8 @@ class SystemConsole {
 
   private:
     // The display drawn on `out_fd`, with the keyboard that goes with it.
-    std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps& caps);
+    std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps& caps,
+                                      const Charset& charset);
 
     int terminal_fd_ = -1;
     std::unique_ptr<FdSink> terminal_sink_;

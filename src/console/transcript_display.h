@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/byte_sink.h"
+#include "console/charset.h"
 #include "console/display.h"
 #include "console/plain_display.h"
 
@@ -14,8 +15,9 @@
 // otherwise write across the drawing.
 class TranscriptDisplay : public Display {
   public:
-    TranscriptDisplay(std::unique_ptr<Display> shown, ByteSink& transcript)
-        : shown_(std::move(shown)), transcript_(transcript) {}
+    // The lines are in `charset`, the user's.
+    TranscriptDisplay(std::unique_ptr<Display> shown, ByteSink& transcript, Charset charset = {})
+        : shown_(std::move(shown)), transcript_(transcript), lines_(held_, charset) {}
     // A run that ended without finish() still leaves what it wrote.
     ~TranscriptDisplay() override;
     TranscriptDisplay(const TranscriptDisplay&) = delete;
@@ -42,6 +44,6 @@ class TranscriptDisplay : public Display {
     std::unique_ptr<Display> shown_;
     ByteSink& transcript_;
     Held held_;
-    PlainDisplay lines_{held_};
+    PlainDisplay lines_;
     bool finished_ = false;
 };

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/charset.h"
 #include "console/end_requests.h"
 #include "console/keyboard.h"
 #include "console/status_line.h"
@@ -81,9 +83,13 @@ bool deliver(SystemPrinter& printer, const EndRequests& requests) {
 // Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
 // the run and the caller must die of it once the console is gone.
 int run(ConsoleOutput output, int& signal) {
-    SystemConsole system(
-        output, [](int error) { say_output_failed(error, "; the rest of the run is not shown"); });
-    SystemPrinter printer;
+    const Charset charset = Charset::of_locale();
+    SystemConsole system(output, charset, [](int error) {
+        say_output_failed(error, "; the rest of the run is not written there");
+    });
+    SpoolSettings settings;
+    settings.charset = charset;
+    SystemPrinter printer(std::move(settings));
     Console& console = system.console();
     bool input_ended = false;
     int read_error = 0;

@@ -8,8 +8,9 @@ namespace {
 
 // The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^'.
 // The input ends after the bytes, as the keyboards end it.
-std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {}) {
-    InputDecoder decoder(raw_terminal, edit_keys);
+std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {},
+                   const Charset& charset = {}) {
+    InputDecoder decoder(raw_terminal, edit_keys, charset);
     for (char c : bytes)
         decoder.feed(static_cast<unsigned char>(c));
     decoder.abandon_sequence();
@@ -288,6 +289,36 @@ TEST(InputDecoder, CountsTheSequencesBegunForTheirTimer) {
     EXPECT_FALSE(decoder.in_sequence());
     decoder.feed(0x9B);
     EXPECT_EQ(decoder.sequences_begun(), first + 1);
+}
+
+// In an 8-bit set each byte from 0xA0 up is a character of that set; 0x80-0x9F stay C1
+// controls, and a UTF-8 sequence is two characters of the set.
+TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
+    const struct {
+        const char* codeset;
+        std::string bytes;
+        std::string keys;
+    } cases[] = {
+        {"ISO-8859-1", "Ren\xE9", "Ren\x82"},
+        {"ISO-8859-1", "\xE1\xFF\xA0", "\xA0\x98\xFF"},
+        {"ISO-8859-1", "\xC3\xA9\xD7", "???"},
+        {"ISO-8859-1",
+         "a\x85\x8D"
+         "b",
+         "ab"},
+        {"ISO-8859-1",
+         "a\x9B"
+         "5~b\xE9",
+         "ab\x82"},
+        {"ISO-8859-7", "\xE1", "\xE0"},
+        {"KOI8-R", "\xA0\xC1", "\xCD?"},
+        {"ISO-8859-3", "\xA5", "?"},
+    };
+    for (const auto& c : cases) {
+        const Charset charset = Charset::named(c.codeset);
+        EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << c.codeset << " from a pipe";
+        EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << c.codeset << " on a terminal";
+    }
 }
 
 }  // namespace

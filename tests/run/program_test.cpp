@@ -225,7 +225,7 @@ TEST_F(Program, AHardCopyThatCanNeitherBePrintedNorSavedGoesToStderrWithStatus3)
 // What the program says once when standard output fails for this reason.
 std::string output_failed_line(const std::string& reason) {
     return "talivornexa: writing to standard output failed (" + reason +
-           "); the rest of the run is not shown\n";
+           "); the rest of the run is not written there\n";
 }
 
 // The page of hard_copy_run() as it was printed, checked against its own date: the

@@ -38,7 +38,10 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    char* envp[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> envp{const_cast<char*>(path.c_str())};
+    for (const std::string& variable : options.environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
     std::remove((dir_ / "stdout").c_str());
 
     int err_pipe[2];
@@ -59,7 +62,7 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
         }
         alarm(options.watchdog_seconds);
-        execve(TALIVORNEXA_BINARY, argv.data(), envp);
+        execve(TALIVORNEXA_BINARY, argv.data(), envp.data());
         _exit(127);
     }
     close(err_pipe[1]);

@@ -31,6 +31,8 @@ struct RunOptions {
     std::optional<std::string> stdout_path{};
     // The largest file the program may write (ulimit -f), in bytes.
     std::optional<rlim_t> file_size_limit{};
+    // More of the environment ("NAME=value"), on top of PATH.
+    std::vector<std::string> environment{};
 };
 
 // Runs the built program in plain mode in a temporary folder of its own: its working

@@ -19,9 +19,9 @@ int on_property(VTermProp prop, VTermValue* value, void* visible) {
 
 }  // namespace
 
-VtermTerminal::VtermTerminal(int rows, int cols)
+VtermTerminal::VtermTerminal(int rows, int cols, bool utf8)
     : rows_(rows), cols_(cols), vt_(vterm_new(rows, cols)) {
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     static const VTermScreenCallbacks callbacks = [] {
         VTermScreenCallbacks all{};

@@ -19,7 +19,9 @@ class VtermTerminal {
         bool reverse = false;
     };
 
-    VtermTerminal(int rows, int cols);
+    // Without `utf8` the terminal takes one byte per character, as an 8-bit one does:
+    // 0x80-0x9F are C1 controls, and its line-drawing set is there to be selected.
+    VtermTerminal(int rows, int cols, bool utf8 = true);
     ~VtermTerminal();
     VtermTerminal(const VtermTerminal&) = delete;
     VtermTerminal& operator=(const VtermTerminal&) = delete;

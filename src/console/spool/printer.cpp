@@ -106,9 +106,10 @@ std::string SpoolPrinter::finish(const SpoolWatch& watch) {
         break;
     }
 
-    const SavedCopy copy = save_report(job, settings_.directory, settings_.clock());
+    const std::string page = settings_.charset.from_utf8(job);
+    const SavedCopy copy = save_report(page, settings_.directory, settings_.clock());
     if (copy.saved) return failure + "; the report was saved to " + copy.path;
-    unsaved_ = job;
+    unsaved_ = page;
     return failure + "; saving the report to " + copy.path + " failed too (" +
            std::strerror(copy.error) + ")";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/charset.h"
 #include "console/printer.h"
 
 // The job title that the spooler shows for the printed page.
@@ -21,6 +22,10 @@ struct SpoolSettings {
     std::string directory;
     // The time in the saved copy's name.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+    // The set the saved copy and the page on stderr are in: the user's, who reads them
+    // there. The spooler gets UTF-8 whatever the locale: CUPS reads text as UTF-8 unless
+    // a job says otherwise, and its text filter has no other set.
+    Charset charset;
 };
 
 // Who watches the spooler while it runs.

@@ -84,15 +84,34 @@ TerminalCaps caps_of_entry() {
     return caps;
 }
 
+// Loads the entry of `term` while `read` runs; false when there is none.
+template <typename Read>
+bool with_entry(const char* term, Read read) {
+    if (term == nullptr || *term == '\0') return false;
+    int error = 0;
+    // -1: no descriptor to ask for the size; errret makes a failure quiet.
+    if (setupterm(term, -1, &error) != OK || error != 1) return false;
+    read();
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    return true;
+}
+
 }  // namespace
 
 TerminalCaps terminal_caps(const char* term) {
-    if (term == nullptr || *term == '\0') return {};
-    int error = 0;
-    // -1: no descriptor to ask for the size; errret makes a failure quiet.
-    if (setupterm(term, -1, &error) != OK || error != 1) return {};
-    const TerminalCaps caps = caps_of_entry();
-    del_curterm(cur_term);
-    cur_term = nullptr;
+    TerminalCaps caps;
+    with_entry(term, [&] { caps = caps_of_entry(); });
     return caps;
+}
+
+LineDrawingSet terminal_line_drawing(const char* term) {
+    LineDrawingSet set;
+    with_entry(term, [&] {
+        set.pairs = string_cap("acsc");
+        set.on = string_cap("smacs");
+        set.off = string_cap("rmacs");
+        set.enable = string_cap("enacs");
+    });
+    return set;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What a terminal does, as its terminfo entry describes it: read once, at start. A
 // control sequence counts as there only where the entry has it in the ANSI form the
 // renderer sends (delays aside), so the renderer never sends what the entry lacks. The
@@ -44,3 +46,17 @@ struct TerminalCaps {
 // The capabilities of the terminal type `term` (usually $TERM). A type without an entry,
 // or a database that cannot be read, gives the defaults above.
 TerminalCaps terminal_caps(const char* term);
+
+// The terminal's alternate character set, which draws lines on a terminal whose own set
+// has none, as terminfo describes it; each empty where the entry has none (or no entry).
+struct LineDrawingSet {
+    // Pairs of a VT100 line-drawing character and the byte that draws it (`acsc`).
+    std::string pairs;
+    // Into the set and out of it (`smacs`, `rmacs`), padding left out.
+    std::string on;
+    std::string off;
+    // What some terminals need once before the set can be used (`enacs`).
+    std::string enable;
+};
+
+LineDrawingSet terminal_line_drawing(const char* term);

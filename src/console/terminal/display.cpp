@@ -3,8 +3,10 @@
 #include "console/keyboard.h"
 
 TerminalDisplay::TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control,
-                                 bool color, TerminalCaps caps)
-    : sink_(sink), control_(std::move(control)), renderer_(control_->size(), color, caps) {
+                                 bool color, TerminalCaps caps, GlyphEncoder glyphs)
+    : sink_(sink),
+      control_(std::move(control)),
+      renderer_(control_->size(), color, caps, std::move(glyphs)) {
     update_leave_bytes();
 }
 

@@ -14,7 +14,7 @@
 class TerminalDisplay : public Display {
   public:
     TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl> control, bool color,
-                    TerminalCaps caps);
+                    TerminalCaps caps, GlyphEncoder glyphs = {});
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
     TerminalDisplay& operator=(const TerminalDisplay&) = delete;

@@ -15,8 +15,8 @@ class TerminalKeyboard : public ByteKeyboard {
     // a key typed right after a lone Esc or an Alt key still shows within a blink.
     static constexpr std::chrono::milliseconds ESCAPE_WAIT{300};
 
-    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {})
-        : ByteKeyboard(InputDecoder(true, keys)), fd_(fd), wake_fd_(wake_fd) {}
+    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {}, Charset charset = {})
+        : ByteKeyboard(InputDecoder(true, keys, charset)), fd_(fd), wake_fd_(wake_fd) {}
 
   private:
     bool read_more() override;

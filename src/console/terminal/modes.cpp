@@ -49,6 +49,8 @@ std::string_view TerminalModes::undo(Mode mode) const {
             return WHOLE_SCREEN_SCROLLS;
         case Mode::Colors:
             return DEFAULT_COLORS;
+        case Mode::LineDrawing:
+            return line_drawing_off_;
     }
     return {};
 }

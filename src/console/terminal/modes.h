@@ -3,20 +3,23 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The terminal modes the renderer changes while it draws, each paired with its undo. A
 // mode is undone only if it was put in effect, and the undo of all of them runs in the
 // reverse order of the table, so the terminal gets back what it had.
 class TerminalModes {
   public:
-    enum class Mode { HiddenCursor, NoAutowrap, ScrollRegion, Colors };
+    enum class Mode { HiddenCursor, NoAutowrap, ScrollRegion, Colors, LineDrawing };
 
-    // Whether the terminal wrapped at the last column before the program changed it.
-    explicit TerminalModes(bool wrapped_before) : wrapped_before_(wrapped_before) {}
+    // Whether the terminal wrapped at the last column before the program changed it, and
+    // what takes it out of its line-drawing set.
+    explicit TerminalModes(bool wrapped_before, std::string line_drawing_off = {})
+        : wrapped_before_(wrapped_before), line_drawing_off_(std::move(line_drawing_off)) {}
 
     bool active(Mode mode) const { return active_[index(mode)]; }
     // The bytes that put `mode` in effect: fixed for the cursor and autowrap, `bytes`
-    // for the scroll region and colours, whose settings vary; empty if already so.
+    // for the scroll region, colours and line drawing, which vary; empty if already so.
     std::string enter(Mode mode, std::string_view bytes = {});
     // The bytes that undo `mode`; empty if it was not in effect.
     std::string leave(Mode mode);
@@ -27,10 +30,11 @@ class TerminalModes {
     void forget() { active_.fill(false); }
 
   private:
-    static constexpr std::size_t COUNT = 4;
+    static constexpr std::size_t COUNT = 5;
     static std::size_t index(Mode mode) { return static_cast<std::size_t>(mode); }
     std::string_view undo(Mode mode) const;
 
     bool wrapped_before_;
+    std::string line_drawing_off_;
     std::array<bool, COUNT> active_{};
 };

@@ -52,7 +52,12 @@
 // blank is taken to carry the pen's foreground too, as on the Linux console, xterm and
 // libvterm, where the cursor on it then shows in the colour of the text typed there;
 // where the cursor comes to a prompt such a blank is written again all the same, for
-// the terminals that erase in the background alone. Characters go out as UTF-8.
+// the terminals that erase in the background alone.
+//
+// Characters go out in the terminal's character set (GlyphEncoder): UTF-8, or on an 8-bit
+// terminal its own bytes, with the lines of a box from terminfo's line-drawing set
+// (`acsc`), entered with `smacs` (after `enacs` once, where the entry has it) and left
+// with `rmacs` before any other character and by the end of each draw.
 
 #include "console/terminal/renderer.h"
 
@@ -61,6 +66,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/terminal/glyph_encoder.h"
 
 namespace {
 
@@ -122,8 +128,13 @@ void add_code(std::string& codes, int code) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps)
-    : size_(size), color_(color && caps.colors >= 8), caps_(caps), modes_(caps.wraps_by_default) {
+TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps,
+                                   GlyphEncoder glyphs)
+    : size_(size),
+      color_(color && caps.colors >= 8),
+      caps_(caps),
+      glyphs_(std::move(glyphs)),
+      modes_(caps.wraps_by_default, glyphs_.line_drawing_off()) {
     notice_.set_wanted(!fits());
 }
 
@@ -162,6 +173,8 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
         move_to(end_row_, end_col_);
         if (cursor_shown) color_cursor_cell(end_row_, end_col_, typed);
     }
+    // Between draws the terminal is in its own set, whatever else writes to it.
+    set_line_drawing(false);
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
     drawn_ = true;
@@ -255,6 +268,7 @@ void TerminalRenderer::start_over(const Screen& screen, const View& view) {
     // Whatever was in effect, the terminal may have been reset meanwhile; DECSTBM and
     // SGR 0 make sure of the region and colours, which the modes then undo.
     modes_.forget();
+    line_drawing_enabled_ = false;
     if (caps_.switches_autowrap) out_ += modes_.enter(TerminalModes::Mode::NoAutowrap);
     if (caps_.resets_attributes) out_ += "\x1b[0m";
     if (caps_.sets_scroll_region) out_ += "\x1b[r";
@@ -528,8 +542,11 @@ std::optional<std::string> TerminalRenderer::horizontal_move(int row, int from, 
     std::optional<std::string> best;
     if (caps_.moves_to_column) best = csi(to, 'G');
     if (caps_.returns && to == 1) keep_shorter(best, "\r");
-    if (caps_.returns && to > 1 && caps_.moves_by_count)
-        keep_shorter(best, "\r" + csi(to - 1, 'C'));
+    if (caps_.returns && to > 1 && caps_.moves_by_count) {
+        std::string from_start = "\r";
+        from_start += csi(to - 1, 'C');
+        keep_shorter(best, std::move(from_start));
+    }
     if (from == 0) return best;
     if (to < from) {
         if (caps_.moves_by_count) keep_shorter(best, csi(from - to, 'D'));
@@ -543,7 +560,9 @@ std::optional<std::string> TerminalRenderer::horizontal_move(int row, int from, 
         std::string again;
         for (int c = from; c < to; ++c) {
             if (!can_rewrite(shown(row, c))) return best;
-            cp437::append_utf8(again, shown(row, c).ch);
+            const GlyphEncoder::Bytes bytes = glyphs_.encode(shown(row, c).ch);
+            if (bytes.line_drawing != modes_.active(TerminalModes::Mode::LineDrawing)) return best;
+            again += bytes.view();
         }
         keep_shorter(best, again);
     }
@@ -605,11 +624,24 @@ void TerminalRenderer::set_blank_pen(const Glyph& blank) {
 }
 
 void TerminalRenderer::put(int row, int col, const Glyph& glyph) {
-    cp437::append_utf8(out_, glyph.ch);
+    const GlyphEncoder::Bytes bytes = glyphs_.encode(glyph.ch);
+    set_line_drawing(bytes.line_drawing);
+    out_ += bytes.view();
     shown(row, col) = Glyph{glyph.ch, pen_fg_, pen_bg_};
     // In the last column, terminals disagree on where the cursor is left. With autowrap
     // on it waits to wrap, or has wrapped; only CUP is then sure to move it.
     col_ = col < size_.cols ? col + 1 : 0;
     const bool wraps = caps_.wraps_by_default && !modes_.active(TerminalModes::Mode::NoAutowrap);
     if (col_ == 0 && wraps) row_ = 0;
+}
+
+void TerminalRenderer::set_line_drawing(bool on) {
+    constexpr auto MODE = TerminalModes::Mode::LineDrawing;
+    if (on == modes_.active(MODE)) return;
+    if (!on) {
+        out_ += modes_.leave(MODE);
+        return;
+    }
+    out_ += modes_.enter(MODE, glyphs_.line_drawing_on(!line_drawing_enabled_));
+    line_drawing_enabled_ = true;
 }

@@ -9,6 +9,7 @@
 #include "console/screen_view.h"
 #include "console/terminal/capabilities.h"
 #include "console/terminal/control.h"
+#include "console/terminal/glyph_encoder.h"
 #include "console/terminal/modes.h"
 
 // Makes a terminal show the Screen in its top-left 80x25 cells. Each draw builds the
@@ -18,8 +19,9 @@
 // each replaced by the next best where they lack it (the list is in renderer.cpp).
 class TerminalRenderer {
   public:
-    // Without `color` every cell is drawn in the terminal's own colours.
-    TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps);
+    // Without `color` every cell is drawn in the terminal's own colours; `glyphs` says
+    // how characters go out (UTF-8 unless told otherwise).
+    TerminalRenderer(TerminalSize size, bool color, TerminalCaps caps, GlyphEncoder glyphs = {});
 
     // The next draw clears the terminal and draws everything: after a resize, or when
     // something else may have written on it.
@@ -92,13 +94,17 @@ class TerminalRenderer {
     void add_foreground(std::string& codes, int color) const;
     void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
+    void set_line_drawing(bool on);
     Glyph erased() const;
     bool writable(int row, int col) const;
 
     TerminalSize size_;
     bool color_;
     TerminalCaps caps_;
+    GlyphEncoder glyphs_;
     TerminalModes modes_;
+    // The line-drawing set was enabled since the terminal was last cleared.
+    bool line_drawing_enabled_ = false;
     bool fresh_ = true;
     bool drawn_ = false;
     // The rows a scroll moves, from the top; 0 for the whole terminal.

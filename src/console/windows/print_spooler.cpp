@@ -1,6 +1,7 @@
 #include "console/windows/print_spooler.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -118,7 +119,8 @@ std::string WindowsPrinter::finish(const SpoolWatch& /*watch*/) {
     const std::string failure = print(job);
     if (failure.empty()) return "";
 
-    const SavedCopy copy = save_report(job, settings_.directory, settings_.clock());
+    const SavedCopy copy =
+        save_report(settings_.charset.from_utf8(job), settings_.directory, settings_.clock());
     if (copy.saved) return failure + "; the report was saved to " + copy.path;
     unsaved_ = job;
     return failure + "; saving the report to " + copy.path + " failed too (" +
@@ -126,8 +128,7 @@ std::string WindowsPrinter::finish(const SpoolWatch& /*watch*/) {
 }
 
 std::string WindowsPrinter::print(const std::string& page) const {
-    const std::optional<std::wstring> name =
-        settings_.printer ? wide_text::from_utf8(*settings_.printer) : default_printer();
+    const std::optional<std::wstring> name = default_printer();
     if (!name) return "no default printer is set";
     const std::string shown = "the printer \"" + wide_text::to_utf8(*name) + "\"";
     const PrinterHandle printer(*name);

@@ -1,22 +1,10 @@
 #pragma once
 
-#include <ctime>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/printer.h"
 #include "console/spool/printer.h"
-
-struct PrintSettings {
-    // The printer by its name; none: the user's default printer.
-    std::optional<std::string> printer;
-    // Where a copy no printer took is saved; empty: the current directory.
-    std::string directory;
-    // The time in the saved copy's name.
-    std::function<std::time_t()> clock = [] { return std::time(nullptr); };
-};
 
 // The line printer as the Windows print spooler: the printed page is handed to the default
 // printer when the run is over, as plain text (the TEXT data type, which the printer's own
@@ -25,7 +13,9 @@ struct PrintSettings {
 class WindowsPrinter : public Printer {
   public:
     WindowsPrinter() = default;
-    explicit WindowsPrinter(PrintSettings settings) : settings_(std::move(settings)) {}
+    // The spooler's time limit and command search do not apply: the Windows spooler takes
+    // the page at once, from the default printer.
+    explicit WindowsPrinter(SpoolSettings settings) : settings_(std::move(settings)) {}
 
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
     // (where the copy was saved, or why even saving failed); empty when the spooler
@@ -42,7 +32,7 @@ class WindowsPrinter : public Printer {
     // Empty when the printer took the page, else what went wrong.
     std::string print(const std::string& page) const;
 
-    PrintSettings settings_;
+    SpoolSettings settings_;
     std::string job_;
     std::string unsaved_;
 };

@@ -60,27 +60,28 @@ BOOL WINAPI end_plain_run(DWORD event) {
 
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output, std::function<void(int error)> on_output_error) {
+SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
+                             std::function<void(int error)> on_output_error) {
     const int out_fd = _fileno(stdout);
     sink_ = std::make_unique<FdSink>(out_fd, std::move(on_output_error));
     const bool automatic = output == ConsoleOutput::Automatic && console_can_draw();
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     if (automatic && is_console(handle_of(out_fd))) {
-        display_ = drawn_on(out_fd, *sink_, TerminalCaps{});
+        display_ = drawn_on(out_fd, *sink_, TerminalCaps{}, charset);
     } else if (automatic && (terminal_fd_ = keyboard_console()) >= 0) {
         // Typed at a console with the output going elsewhere: the user still sees the
         // screens, and standard output gets them as plain lines.
         terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
         display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, TerminalCaps{}), *sink_);
+            drawn_on(terminal_fd_, *terminal_sink_, TerminalCaps{}, charset), *sink_, charset);
     } else {
         ::SetConsoleCtrlHandler(end_plain_run, TRUE);
-        display_ = std::make_unique<PlainDisplay>(*sink_);
+        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
         if (is_console(in)) {
             // The console's own line editing and echo.
             keyboard_ = std::make_unique<ConsoleLineKeyboard>(in);
         } else {
-            keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false);
+            keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
         }
     }
     console_ = std::make_unique<Console>(*display_, *keyboard_);
@@ -95,7 +96,8 @@ SystemConsole::~SystemConsole() {
 // The cells go to the console through its API, not as bytes through the sink, and no
 // terminfo entry describes a console.
 std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& /*sink*/,
-                                                 const TerminalCaps& /*caps*/) {
+                                                 const TerminalCaps& /*caps*/,
+                                                 const Charset& charset) {
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     const bool typed = is_console(in);
     auto session = std::make_unique<ConsoleSession>(typed ? in : nullptr, handle_of(out_fd));
@@ -103,7 +105,7 @@ std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& /*sink*/,
         keyboard_ = std::make_unique<ConsoleKeyboard>(in, session->wake_event());
     } else {
         // Replies come as lines from a pipe or a file; the console shows them.
-        keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false);
+        keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
     }
     return std::make_unique<ConsoleDisplay>(std::move(session), colour_wanted());
 }

@@ -285,4 +285,31 @@ TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
     EXPECT_EQ(p.unsaved_page(), sample_bytes());
 }
 
+// In an 8-bit locale the page the user reads (the saved copy, or the one kept for
+// stderr) is in the locale's set; the spooler, whose text filter reads UTF-8, gets UTF-8.
+TEST_F(SpoolPrinterTest, ThePageTheUserReadsIsInTheirSetAndTheSpoolerGetsUtf8) {
+    const auto latin1_printer = [&](const std::string& directory) {
+        SpoolSettings settings;
+        settings.search_path = bin.path();
+        settings.directory = directory;
+        settings.clock = [] { return LEAP_DAY_END; };
+        settings.charset = Charset::named("ISO-8859-1");
+        SpoolPrinter p(settings);
+        p.put_line("Ren\x82 \xC9");  // code page 437: e acute and a box corner
+        return p;
+    };
+    SpoolPrinter unsaved = latin1_printer(out / "gone");
+    unsaved.finish();
+    EXPECT_EQ(unsaved.unsaved_page(), "Ren\xE9 +\n");
+
+    SpoolPrinter saved = latin1_printer(out.path());
+    saved.finish();
+    EXPECT_EQ(read_file(out / SAVED_NAME), "Ren\xE9 +\n");
+
+    fake_command("lp", "");
+    SpoolPrinter spooled = latin1_printer(out.path());
+    EXPECT_EQ(spooled.finish(), "");
+    EXPECT_EQ(input_of("lp"), "Ren\xC3\xA9 \xE2\x95\x94\n");
+}
+
 }  // namespace

@@ -1,0 +1,127 @@
+#include "console/charset.h"
+
+#include <cctype>
+
+#include "console/codeset.h"
+#include "console/cp437.h"
+
+namespace {
+
+struct LookAlike {
+    char32_t ch;
+    char ascii;
+};
+
+// Beyond the box lines, which follow a rule of their own.
+constexpr LookAlike LOOK_ALIKES[] = {
+    {U'Ç', 'C'}, {U'ü', 'u'}, {U'é', 'e'}, {U'â', 'a'}, {U'ä', 'a'}, {U'à', 'a'}, {U'å', 'a'},
+    {U'ç', 'c'}, {U'ê', 'e'}, {U'ë', 'e'}, {U'è', 'e'}, {U'ï', 'i'}, {U'î', 'i'}, {U'ì', 'i'},
+    {U'Ä', 'A'}, {U'Å', 'A'}, {U'É', 'E'}, {U'ô', 'o'}, {U'ö', 'o'}, {U'ò', 'o'}, {U'û', 'u'},
+    {U'ù', 'u'}, {U'ÿ', 'y'}, {U'Ö', 'O'}, {U'Ü', 'U'}, {U'¢', 'c'}, {U'£', 'L'}, {U'¥', 'Y'},
+    {U'ƒ', 'f'}, {U'á', 'a'}, {U'í', 'i'}, {U'ó', 'o'}, {U'ú', 'u'}, {U'ñ', 'n'}, {U'Ñ', 'N'},
+    {U'ª', 'a'}, {U'º', 'o'}, {U'¡', '!'}, {U'«', '<'}, {U'»', '>'}, {U'¬', '-'}, {U'⌐', '-'},
+    {U'±', '+'}, {U'≥', '>'}, {U'≤', '<'}, {U'÷', '/'}, {U'≈', '~'}, {U'≡', '='}, {U'°', 'o'},
+    {U'∙', '.'}, {U'·', '.'}, {U'•', '*'}, {U'ⁿ', 'n'}, {U'²', '2'}, {U'µ', 'u'}, {U'\u00A0', ' '},
+    {U'░', '#'}, {U'▒', '#'}, {U'▓', '#'}, {U'█', '#'}, {U'▄', '#'}, {U'▌', '#'}, {U'▐', '#'},
+    {U'▀', '#'}, {U'■', '#'}, {U'↑', '^'}, {U'↓', 'v'}, {U'→', '>'}, {U'←', '<'}, {U'▲', '^'},
+    {U'▼', 'v'}, {U'►', '>'}, {U'◄', '<'}, {U'‼', '!'},
+};
+
+bool is_control(char32_t ch) {
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+}
+
+// The name as its letters and digits, in capitals: "utf-8" and "UTF8" are one name.
+std::string canonical(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool ascii_name(const std::string& name) {
+    return name == "ANSIX341968" || name == "ASCII" || name == "USASCII" || name == "646" ||
+           name == "ISO646US";
+}
+
+}  // namespace
+
+Charset Charset::named(std::string_view codeset) {
+    const std::string name = canonical(codeset);
+    if (name.empty() || name == "UTF8" || ascii_name(name)) return Charset{};
+    std::array<char32_t, HIGH_BYTES> high{};
+    if (!codeset_high_bytes(codeset, high)) return Charset{};
+    Charset set;
+    set.utf8_ = false;
+    for (std::size_t i = 0; i < high.size(); ++i) {
+        // A byte that is only part of a character (a multibyte set) converts to none.
+        if (high[i] >= 0xA0 && high[i] <= 0x10FFFF) set.high_[i] = high[i];
+    }
+    return set;
+}
+
+Charset Charset::of_locale() {
+    return named(locale_codeset());
+}
+
+bool Charset::append(std::string& out, char32_t ch) const {
+    if (is_control(ch) || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    if (utf8_) {
+        cp437::append_utf8(out, ch);
+        return true;
+    }
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+        return true;
+    }
+    for (std::size_t i = 0; i < high_.size(); ++i) {
+        if (high_[i] == ch) {
+            out += static_cast<char>(FIRST_HIGH + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Charset::append_or_substitute(std::string& out, char32_t ch) const {
+    if (append(out, ch)) return;
+    const char ascii = ascii_lookalike(ch);
+    out += ascii != 0 ? ascii : '?';
+}
+
+std::string Charset::from_utf8(std::string_view text) const {
+    if (utf8_) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t ch = cp437::next_utf8(text, i);
+        // Line ends and the form feed stay what they are.
+        if (ch < 0x20) {
+            out += static_cast<char>(ch);
+        } else {
+            append_or_substitute(out, ch);
+        }
+    }
+    return out;
+}
+
+char32_t Charset::decode(unsigned char byte) const {
+    if (utf8_ || byte < FIRST_HIGH) return 0;
+    return high_[byte - FIRST_HIGH];
+}
+
+char ascii_lookalike(char32_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+    if (ch >= U'─' && ch <= U'╿') {
+        if (ch == U'─' || ch == U'━') return '-';
+        if (ch == U'═') return '=';
+        if (ch == U'│' || ch == U'┃' || ch == U'║') return '|';
+        return '+';
+    }
+    for (const LookAlike& pair : LOOK_ALIKES) {
+        if (pair.ch == ch) return pair.ascii;
+    }
+    return 0;
+}

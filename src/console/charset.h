@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// The character set the user's terminal and files are in, as the locale names it: UTF-8,
+// or a set of one byte per character (ISO-8859-x, KOI8-R, CP1252, ...). In the latter only
+// ASCII and the bytes 0xA0-0xFF carry characters: 0x80-0x9F are C1 controls to a
+// terminal, so none is ever written.
+class Charset {
+  public:
+    // UTF-8.
+    Charset() = default;
+    // The set that a codeset name (as nl_langinfo(CODESET) gives it) stands for. ASCII, the
+    // C locale's, counts as UTF-8: most terminals run with LANG=C are UTF-8. So does a name
+    // the system cannot convert from.
+    static Charset named(std::string_view codeset);
+    // The set of this process's locale (LC_ALL, LC_CTYPE, LANG); UTF-8 when that locale
+    // cannot be loaded. The program's own locale is left as it was.
+    static Charset of_locale();
+
+    bool utf8() const { return utf8_; }
+    // Appends `ch` in this set; false, with nothing appended, when the set has no byte for
+    // it. Controls (below 0x20, 0x7F-0x9F) are never appended.
+    bool append(std::string& out, char32_t ch) const;
+    // Appends `ch`, else an ASCII look-alike, else '?'.
+    void append_or_substitute(std::string& out, char32_t ch) const;
+    // UTF-8 text in this set, each character as append_or_substitute has it.
+    std::string from_utf8(std::string_view text) const;
+    // The character that a byte 0xA0-0xFF typed in this set stands for; 0 when the set
+    // has none there, and for every byte in UTF-8, which decodes sequences, not bytes.
+    char32_t decode(unsigned char byte) const;
+
+  private:
+    static constexpr unsigned char FIRST_HIGH = 0xA0;
+
+    bool utf8_ = true;
+    // The characters of the bytes 0xA0-0xFF; 0 where there is none.
+    std::array<char32_t, 0x100 - FIRST_HIGH> high_{};
+};
+
+// A printable ASCII character that looks like `ch`: a line of a box as '-', '=', '|' or
+// '+', an accented letter as its letter, a block as '#'; 0 when there is none.
+char ascii_lookalike(char32_t ch);
