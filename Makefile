@@ -82,9 +82,11 @@ fuzz:
 		-artifact_prefix=$(FUZZ_BUILD)/render- -print_final_stats=1 $(FUZZ_BUILD)/render-corpus
 
 # One table: the bytes a scripted run sends to a terminal, per echoed key, its time and
-# its memory, each against its reference.
+# its memory, each against its reference; and the Windows program's under Wine, where
+# MinGW-w64 and Wine can be had.
 bench:
-	@scripts/deps.sh bench windows
+	@scripts/deps.sh bench
+	@scripts/deps.sh windows || echo "bench: without them the Windows row is left out"
 	JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
 
 # Every C++ file as the repo's .clang-format has it.
