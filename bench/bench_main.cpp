@@ -98,8 +98,6 @@ bool windows_rows(const std::string& script) {
     row("5. Bytes to a pane, .exe under Wine", bytes_text(wine.bytes),
         "Linux build, same pane " + bytes_text(native.bytes),
         fixed(static_cast<double>(wine.bytes) / static_cast<double>(native.bytes), 2), "", true);
-    row("   per typed key, mean", bytes_text(wine.bytes / wine.keys),
-        "Linux build " + bytes_text(native.bytes / native.keys), "", "", true);
     return true;
 }
 

@@ -105,7 +105,6 @@ PaneRun run_in_pane(const std::string& command, const std::string& script) {
             }
         }
         pane.press("Enter");
-        run.keys += line.size() + 1;
         typed += line + "\r";
     }
     std::optional<std::string> status;

@@ -9,7 +9,6 @@
 struct PaneRun {
     // Everything the program, or the console between it and the pane, sent the pane.
     std::size_t bytes = 0;
-    std::size_t keys = 0;
     // Empty when the run went through and ended with status 0.
     std::string failure;
 };

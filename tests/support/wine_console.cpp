@@ -1,5 +1,7 @@
 #include "support/wine_console.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "support/terminal_check.h"
 
@@ -33,20 +35,28 @@ std::string wine_command(const std::vector<std::string>& argv) {
     return command;
 }
 
-TmuxSession::Options wine_pane_options() {
+TmuxSession::Options wine_pane_options(std::string_view settings) {
     TmuxSession::Options options;
     options.unset.insert(options.unset.end(), {"DISPLAY", "WAYLAND_DISPLAY"});
+    while (!settings.empty()) {
+        const std::string_view line = settings.substr(0, settings.find('\n'));
+        settings.remove_prefix(std::min(settings.size(), line.size() + 1));
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            options.env.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
     return options;
 }
 
 std::string wine_pane_differs(const std::vector<std::vector<TmuxSession::Cell>>& pane,
-                              const Screen& screen) {
+                              const Screen& screen, bool color) {
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         for (int c = 1; c <= SCREEN_COLS; ++c) {
             const Cell& want = screen.cell(r, c);
             const char32_t ch = cp437::to_unicode(want.ch);
-            const int fg = wine_foreground(want.fg);
-            const int bg = wine_background(want.bg);
+            const int fg = color ? wine_foreground(want.fg) : TmuxSession::DEFAULT_COLOR;
+            const int bg = color ? wine_background(want.bg) : TmuxSession::DEFAULT_COLOR;
             TmuxSession::Cell got;
             if (r <= static_cast<int>(pane.size()) && c <= static_cast<int>(pane[r - 1].size()))
                 got = pane[r - 1][c - 1];

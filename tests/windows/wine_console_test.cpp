@@ -81,8 +81,9 @@ bool poll(Ready ready, milliseconds limit) {
 }
 
 // The pane shows the screen cell by cell, with the cursor visible where the screen has it.
-bool at_prompt(const TmuxSession& pane, const Screen& screen, std::string& wrong) {
-    wrong = wine_pane_differs(pane.all_cells(), screen);
+bool at_prompt(const TmuxSession& pane, const Screen& screen, std::string& wrong,
+               bool color = true) {
+    wrong = wine_pane_differs(pane.all_cells(), screen, color);
     if (!wrong.empty()) return false;
     const std::pair<int, int> cursor = pane.cursor();
     if (cursor != std::pair<int, int>{screen.row(), screen.col()} || !pane.cursor_visible()) {
@@ -119,18 +120,21 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     ASSERT_EQ(title.size(), 7u);
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options());
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
 
     // The title steps through its colours in order, each frame exactly the model's, with
-    // the cursor hidden; the last look at it may catch the cursor on its way to the prompt.
+    // the cursor hidden. A look counts the cursor as shown when it is so both before and
+    // after the cells are read, as the first draw may hide it only after writing them; the
+    // last look may catch it on its way to the prompt.
     std::vector<std::size_t> seen;
     std::vector<std::size_t> cursor_shown_at;  // the looks at the title with the cursor on
     std::size_t looks = 0;
     std::string wrong;
     const bool named = poll(
         [&] {
-            const bool visible = pane.cursor_visible();
+            const bool visible_before = pane.cursor_visible();
             const auto cells = pane.all_cells();
+            const bool visible = visible_before && pane.cursor_visible();
             for (std::size_t k = 0; k < title.size(); ++k) {
                 if (!wine_pane_differs(cells, title[k]).empty()) continue;
                 if (seen.empty() || seen.back() != k) seen.push_back(k);
@@ -169,6 +173,29 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     EXPECT_TRUE(pane.cursor_visible());
 }
 
+// Typed at a console with the output going to a file, the file gets the lines the Linux
+// program writes when typed at a terminal with its output going to a file.
+TEST(WineConsole, TypedRunIntoAFileWritesWhatLinuxWrites) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const auto typed_into_file = [&](const std::string& command) {
+        const TemporaryFolder folder;
+        TmuxSession pane(in_folder(folder.path, command + " > transcript"),
+                         wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+        for (const std::string& reply : replies) {
+            pane.type(reply);
+            pane.press("Enter");
+        }
+        const std::optional<std::string> status =
+            wait_for_file(folder.path / "status", START_LIMIT);
+        EXPECT_EQ(status, "0\n") << command << "\n" << pane.text();
+        return read_file(folder.path / "transcript").value_or("");
+    };
+    const std::string on_windows = typed_into_file(wine_command({TALIVORNEXA_WINDOWS_EXE}));
+    const std::string on_linux = typed_into_file("env PATH=/nonexistent '" TALIVORNEXA_BINARY "'");
+    ASSERT_NE(on_linux.find("Thank you for using"), std::string::npos) << on_linux;
+    EXPECT_EQ(on_windows, on_linux);
+}
+
 // Windows' own line editing at a prompt: Backspace takes back a character and Esc the
 // whole line, which is then typed again.
 TEST(WineConsole, BackspaceAndEscEditTheReply) {
@@ -176,7 +203,7 @@ TEST(WineConsole, BackspaceAndEscEditTheReply) {
     const std::vector<Screen> screens = model_screens(replies);
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options());
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
     std::string wrong;
     ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[0], wrong); }, START_LIMIT)) << wrong;
     const int prompt_col = screens[0].col();
@@ -199,6 +226,24 @@ TEST(WineConsole, BackspaceAndEscEditTheReply) {
     EXPECT_TRUE(poll([&] { return at_prompt(pane, screens[1], wrong); }, PROMPT_LIMIT))
         << wrong << "\n"
         << pane.text();
+}
+
+// With NO_COLOR the screen is drawn in the window's own colours, its text as ever.
+TEST(WineConsole, NoColorDrawsInTheWindowsOwnColours) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const TemporaryFolder folder;
+    TmuxSession::Options options = wine_pane_options(TALIVORNEXA_WINE_SETTINGS);
+    options.env.emplace_back("NO_COLOR", "1");
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})), options);
+    std::string wrong;
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong, false); }, START_LIMIT))
+            << "prompt " << k << ": " << wrong << "\n"
+            << pane.text();
+        pane.type(replies[k]);
+        pane.press("Enter");
+    }
 }
 
 // The console's state as the probe reports it before the program and after it.
@@ -245,7 +290,7 @@ TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
                                                           TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options());
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
     ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE", START_LIMIT)) << pane.text();
     if (moment.replies >= 0) {
         const std::vector<Screen> screens = model_screens(replies);
