@@ -87,7 +87,12 @@ std::string with_crlf(std::string_view text) {
 // printer that takes plain text takes the PC's own code page 437.
 std::string encoded(const std::string& page, const std::wstring& type) {
     if (type == L"RAW") return with_crlf(cp437::from_utf8(page));
-    const std::wstring wide = wide_text::from_utf8(with_crlf(page));
+    // The end of a TEXT document ends its page: the closing form feed and line end would
+    // only start a blank one.
+    std::string_view text = page;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\f'))
+        text.remove_suffix(1);
+    const std::wstring wide = wide_text::from_utf8(with_crlf(text));
     const int size = static_cast<int>(wide.size());
     const int length =
         ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
