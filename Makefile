@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test console-test sanitize fuzz bench install clean format format-check
+.PHONY: all build run test console-test sanitize fuzz bench install clean format format-check windows windows-test windows-zip
 
 all: build
 
@@ -16,6 +16,30 @@ build:
 
 run: build
 	./build/talivornexa
+
+# The Windows program, build-windows/talivornexa.exe, cross-built with MinGW-w64.
+windows:
+	@scripts/deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target talivornexa
+
+# The Windows program's tests under Wine: the test programs that are the same on every
+# platform, the .exe in a terminal through Wine's console, its piped transcript against
+# the Linux program's, and the release zip; in one Wine prefix made for the run.
+windows-test:
+	@scripts/deps.sh windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS) --target windows_tests
+	cmake --preset windows-test >/dev/null
+	cmake --build --preset windows-test -j $(JOBS)
+	JOBS=$(JOBS) ctest --preset windows-test -j $(JOBS) --timeout 600 --no-tests=error
+
+# The release zip, build-windows/talivornexa-VERSION-windows-x86_64.zip, dated the
+# commit's time (or SOURCE_DATE_EPOCH) so that two builds give the same bytes.
+VERSION = $(shell grep -o 'project.talivornexa VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+windows-zip: windows
+	packaging/windows/zip.sh build-windows/talivornexa-$(VERSION)-windows-x86_64.zip \
+		build-windows/talivornexa.exe README.md build-windows/copyright $(VERSION)
 
 # Every test of one preset's build, with what the tests need installed first; the Linux
 # console test has its own target.
@@ -58,9 +82,11 @@ fuzz:
 		-artifact_prefix=$(FUZZ_BUILD)/render- -print_final_stats=1 $(FUZZ_BUILD)/render-corpus
 
 # One table: the bytes a scripted run sends to a terminal, per echoed key, its time and
-# its memory, each against its reference.
+# its memory, each against its reference; and the Windows program's under Wine, where
+# MinGW-w64 and Wine can be had.
 bench:
 	@scripts/deps.sh bench
+	@scripts/deps.sh windows || echo "bench: without them the Windows row is left out"
 	JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
 
 # Every C++ file as the repo's .clang-format has it.
@@ -77,4 +103,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb
+	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb build-windows build-windows-test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "bench_script.h"
 #include "ncurses_replay.h"
+#include "pane_run.h"
 #include "process_cost.h"
 #include "terminal_run.h"
 
@@ -74,6 +76,29 @@ void line(const std::string& figure, const std::string& measured, const std::str
 void row(const std::string& figure, const std::string& measured, const std::string& reference,
          const std::string& ratio, const std::string& goal, bool met) {
     line(figure, measured, reference, ratio, goal, goal.empty() ? "" : met ? "met" : "MISSED");
+}
+
+// The Windows program under Wine (bench/run.sh names it when it could build it): the
+// bytes Wine's console sends a terminal for the run typed key by key, against the Linux
+// program's in the same kind of pane.
+bool windows_rows(const std::string& script) {
+    const char* exe = std::getenv("TALIVORNEXA_WINDOWS_EXE");
+    if (exe == nullptr) {
+        std::printf("5. The .exe under Wine: not measured (no MinGW-w64 or no Wine)\n");
+        return true;
+    }
+    const PaneRun wine = run_in_pane("wine '" + std::string(exe) + "'", script);
+    const PaneRun native =
+        run_in_pane("env PATH=/nonexistent '" + std::string(TALIVORNEXA_BINARY) + "'", script);
+    if (!wine.failure.empty() || !native.failure.empty()) {
+        std::fprintf(stderr, "bench: a run in tmux failed: %s%s\n", wine.failure.c_str(),
+                     native.failure.c_str());
+        return false;
+    }
+    row("5. Bytes to a pane, .exe under Wine", bytes_text(wine.bytes),
+        "Linux build, same pane " + bytes_text(native.bytes),
+        fixed(static_cast<double>(wine.bytes) / static_cast<double>(native.bytes), 2), "", true);
+    return true;
 }
 
 }  // namespace
@@ -181,5 +206,5 @@ int main() {
         "<= 4 MiB", program.peak_rss_kib <= RSS_GOAL_KIB);
     row("   with libstdc++ linked in", mib(static_runtime.peak_rss_kib), "", "", "<= 4 MiB",
         static_runtime.peak_rss_kib <= RSS_GOAL_KIB);
-    return 0;
+    return windows_rows(script) ? 0 : 1;
 }

@@ -22,6 +22,9 @@ for group in "${@:-test}"; do
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
     format) packages+=(clang-format git) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
+    # The Windows program cross-built, and its tests under Wine beside a Linux build.
+    windows) packages+=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 zip unzip
+      g++ pkg-config libncurses-dev libgtest-dev libvterm-dev tmux) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

@@ -1,11 +1,8 @@
 #include "console/charset.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cctype>
-#include <clocale>
 
+#include "console/codeset.h"
 #include "console/cp437.h"
 
 namespace {
@@ -49,50 +46,24 @@ bool ascii_name(const std::string& name) {
            name == "ISO646US";
 }
 
-// The character one byte of `codeset` converts to; 0 when it converts to none by itself.
-char32_t convert_byte(iconv_t converter, unsigned char byte) {
-    char in = static_cast<char>(byte);
-    char out[8] = {};
-    char* in_at = &in;
-    char* out_at = out;
-    std::size_t in_left = 1;
-    std::size_t out_left = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
-        sizeof out - out_left != 4) {
-        return 0;
-    }
-    char32_t ch = 0;
-    for (int k = 3; k >= 0; --k)
-        ch = (ch << 8) | static_cast<unsigned char>(out[k]);
-    return ch;
-}
-
 }  // namespace
 
 Charset Charset::named(std::string_view codeset) {
     const std::string name = canonical(codeset);
     if (name.empty() || name == "UTF8" || ascii_name(name)) return Charset{};
-    const iconv_t converter = iconv_open("UTF-32LE", std::string(codeset).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return Charset{};
+    std::array<char32_t, HIGH_BYTES> high{};
+    if (!codeset_high_bytes(codeset, high)) return Charset{};
     Charset set;
     set.utf8_ = false;
-    for (unsigned byte = FIRST_HIGH; byte <= 0xFF; ++byte) {
-        const char32_t ch = convert_byte(converter, static_cast<unsigned char>(byte));
+    for (std::size_t i = 0; i < high.size(); ++i) {
         // A byte that is only part of a character (a multibyte set) converts to none.
-        if (ch >= 0xA0 && ch <= 0x10FFFF) set.high_[byte - FIRST_HIGH] = ch;
+        if (high[i] >= 0xA0 && high[i] <= 0x10FFFF) set.high_[i] = high[i];
     }
-    iconv_close(converter);
     return set;
 }
 
 Charset Charset::of_locale() {
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string saved = current != nullptr ? current : "C";
-    if (std::setlocale(LC_CTYPE, "") == nullptr) return Charset{};
-    const std::string codeset = nl_langinfo(CODESET);
-    std::setlocale(LC_CTYPE, saved.c_str());
-    return named(codeset);
+    return named(locale_codeset());
 }
 
 bool Charset::append(std::string& out, char32_t ch) const {

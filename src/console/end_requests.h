@@ -16,7 +16,7 @@ class EndRequests {
     // only noted too: it must not cut short what the first one started.
     void answer_all();
 
-    // Readable once a request has arrived.
+    // Readable once a request has arrived; -1 on Windows, where no spooler is waited for.
     int fd() const;
     // The first request, 0 while none has come.
     int signal() const;

@@ -1,9 +1,12 @@
 #include "console/system_console.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "console/fd_keyboard.h"
@@ -79,4 +82,32 @@ std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& sink,
     return std::make_unique<TerminalDisplay>(
         sink, std::move(session), colour_wanted(), caps,
         GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
+}
+
+// A write that fails, to a reader that left or past a file-size limit, says so with EPIPE
+// or EFBIG instead of ending the program, and is answered as every failed write. A
+// standard descriptor the program was started without gets /dev/null opened the wrong way
+// round: it still fails as a closed one does (EBADF), but no file opened later can take
+// its number and receive what was meant for it.
+void prepare_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        if (held >= 0 && held != fd) ::close(held);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void end_by_signal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+}
+
+int broken_pipe_signal() {
+    return SIGPIPE;
 }

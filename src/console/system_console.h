@@ -44,3 +44,16 @@ class SystemConsole {
     std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<Console> console_;
 };
+
+// What the process does with its standard streams before anything is written: a write that
+// fails says so instead of ending the program, and a stream the program was started
+// without stays closed.
+void prepare_standard_streams();
+
+// After a run that a signal (or on Windows, a control event) ended, with the console
+// given back: ends the process as that signal ends it, so a calling shell sees it. Where
+// no signal does that, returns; the exit status 128 + the signal then says it.
+void end_by_signal(int signal);
+// The signal that a write to a reader that has gone ends a process with; 0 where there is
+// none and the write just fails.
+int broken_pipe_signal();

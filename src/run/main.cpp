@@ -1,10 +1,7 @@
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,9 +11,9 @@
 #include "console/charset.h"
 #include "console/end_requests.h"
 #include "console/keyboard.h"
-#include "console/spool/printer.h"
 #include "console/status_line.h"
 #include "console/system_console.h"
+#include "console/system_printer.h"
 #include "run/questionnaire.h"
 
 namespace {
@@ -59,35 +56,6 @@ void say_output_failed(int error, std::string_view then) {
               std::string(then));
 }
 
-// Dies of the signal the way an unhandled one would have ended the program, so that a
-// calling shell sees it (a script's loop stops at Ctrl-C too).
-void raise_default(int signal) {
-    std::signal(signal, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    std::raise(signal);
-}
-
-// A write that fails, to a reader that left or past a file-size limit, says so with
-// EPIPE or EFBIG instead of ending the program, and is answered as every failed write.
-void ignore_write_signals() {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// A standard descriptor the program was started without gets /dev/null opened the wrong
-// way round: it still fails as a closed one does (EBADF), but no file opened later can
-// take its number and receive what was meant for it.
-void hold_closed_standard_descriptors() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int held = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
-        if (held >= 0 && held != fd) ::close(held);
-    }
-}
-
 std::string printing_text(std::string_view command, std::chrono::milliseconds left) {
     const auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
     return "Printing the copy with " + std::string(command) + "... at most " +
@@ -98,7 +66,7 @@ std::string printing_text(std::string_view command, std::chrono::milliseconds le
 // long; a request to end stops the spooler and the page is saved instead. When it could
 // be neither printed nor saved, the user still gets it to read or copy from standard
 // error. Returns whether it went there.
-bool deliver(SpoolPrinter& printer, const EndRequests& requests) {
+bool deliver(SystemPrinter& printer, const EndRequests& requests) {
     StatusLine line(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO);
     SpoolWatch watch;
     watch.cancel_fd = requests.fd();
@@ -123,7 +91,7 @@ int run(ConsoleOutput output, int& signal) {
     });
     SpoolSettings settings;
     settings.charset = charset;
-    SpoolPrinter printer(std::move(settings));
+    SystemPrinter printer(std::move(settings));
     Console& console = system.console();
     bool input_ended = false;
     int read_error = 0;
@@ -156,7 +124,7 @@ int run(ConsoleOutput output, int& signal) {
     }
     if (signal != 0) return 128 + signal;
     if (const int error = system.output_error()) {
-        if (error == EPIPE) signal = SIGPIPE;
+        if (error == EPIPE) signal = broken_pipe_signal();
         return EXIT_OUTPUT_FAILED;
     }
     return input_ended ? EXIT_INPUT_ENDED : 0;
@@ -165,7 +133,9 @@ int run(ConsoleOutput output, int& signal) {
 int run_and_end(ConsoleOutput output) {
     int signal = 0;
     const int status = run(output, signal);
-    if (signal != 0) raise_default(signal);
+    // Dies of the signal the way an unhandled one would have ended the program, so that
+    // a calling shell sees it (a script's loop stops at Ctrl-C too).
+    if (signal != 0) end_by_signal(signal);
     return status;
 }
 
@@ -174,15 +144,14 @@ int written_or_failed() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     const int error = errno;
     say_output_failed(error, "");
-    if (error == EPIPE) raise_default(SIGPIPE);
+    if (error == EPIPE) end_by_signal(broken_pipe_signal());
     return EXIT_OUTPUT_FAILED;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    hold_closed_standard_descriptors();
-    ignore_write_signals();
+    prepare_standard_streams();
     if (argc == 1) return run_and_end(ConsoleOutput::Automatic);
     const std::string_view first = argv[1];
     const bool known = first == "--help" || first == "--version" || first == "--plain";

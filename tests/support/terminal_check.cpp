@@ -1,7 +1,6 @@
 #include "support/terminal_check.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <string_view>
 
@@ -9,10 +8,6 @@
 #include "console/terminal/renderer.h"
 
 namespace {
-
-// The ANSI colour a terminal must show for each PC palette colour: PC orders blue,
-// green, red where ANSI orders red, green, blue.
-constexpr std::array<int, 16> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 std::string describe(const VtermTerminal::Cell& cell) {
     return "U+" + std::to_string(static_cast<unsigned>(cell.ch)) + " fg " +

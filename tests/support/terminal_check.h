@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "console/screen.h"
 #include "console/terminal/capabilities.h"
 #include "support/vterm_terminal.h"
+
+// The ANSI colour a terminal must show for each PC palette colour: PC orders blue,
+// green, red where ANSI orders red, green, blue.
+constexpr std::array<int, 16> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // What a terminal must show of the screen: on a terminal of the screen's size or larger,
 // the whole screen in its top-left corner, nothing outside it, and the cursor where the

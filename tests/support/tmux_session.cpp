@@ -187,6 +187,14 @@ std::vector<std::vector<TmuxSession::Cell>> TmuxSession::cells() const {
     return parse_cells(text_with_colors());
 }
 
+std::vector<std::vector<TmuxSession::Cell>> TmuxSession::all_cells() const {
+    return parse_cells(tmux({"capture-pane", "-p", "-e", "-N", "-t", std::string(SESSION)}));
+}
+
+bool TmuxSession::cursor_visible() const {
+    return tmux({"display-message", "-p", "-t", std::string(SESSION), "#{cursor_flag}"}) == "1\n";
+}
+
 std::pair<int, int> TmuxSession::cursor() const {
     const std::string out =
         tmux({"display-message", "-p", "-t", std::string(SESSION), "#{cursor_y} #{cursor_x}"});

@@ -53,8 +53,11 @@ class TmuxSession {
     std::string text_with_colors() const;
     // The pane's rows as cells (what is past a row's trimmed end is not listed).
     std::vector<std::vector<Cell>> cells() const;
+    // Every cell of every row, the blanks at a row's end included with their colours.
+    std::vector<std::vector<Cell>> all_cells() const;
     // 1-based row and column of the cursor.
     std::pair<int, int> cursor() const;
+    bool cursor_visible() const;
 
     // Polls the pane until `ready` holds or `timeout` passes; says which.
     bool wait_until(const std::function<bool(const std::string& text)>& ready,

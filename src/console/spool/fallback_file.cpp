@@ -1,7 +1,6 @@
 #include "console/spool/fallback_file.h"
 
 #include "console/byte_sink.h"
-#include "console/local_time.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,25 +8,11 @@
 
 #include <cerrno>
 
-namespace {
-
-// Names tried before giving up on a directory full of reports from the same second.
-constexpr int MAX_CHOICES = 1000;
-
-}  // namespace
-
-std::string report_file_name(std::time_t when, int choice) {
-    std::string name = "talivornexa-report-";
-    name.append(local_time_text(when, "%Y%m%d-%H%M%S"));
-    if (choice > 1) name.append("-").append(std::to_string(choice));
-    return name.append(".txt");
-}
-
 SavedCopy save_report(std::string_view bytes, const std::string& directory, std::time_t when) {
     SavedCopy copy;
     const std::string prefix = directory.empty() ? "" : directory + "/";
     int fd = -1;
-    for (int choice = 1; choice <= MAX_CHOICES && fd < 0; ++choice) {
+    for (int choice = 1; choice <= MAX_REPORT_NAMES && fd < 0; ++choice) {
         copy.path = prefix + report_file_name(when, choice);
         do {
             fd = ::open(copy.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,

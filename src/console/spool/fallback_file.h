@@ -1,20 +1,5 @@
 #pragma once
 
-#include <ctime>
-#include <string>
-#include <string_view>
-
-// The saved copy of a report that no printer took.
-struct SavedCopy {
-    bool saved = false;
-    std::string path;  // where it is, or the name that could not be written
-    int error = 0;     // errno when it could not be saved
-};
-
-// "talivornexa-report-YYYYMMDD-HHMMSS.txt" in local time; the n-th choice when earlier
-// ones are taken adds "-n" before ".txt".
-std::string report_file_name(std::time_t when, int choice);
-
-// Writes the bytes to a new file in the directory (empty: the current one), readable by
-// its owner alone, never replacing a file that exists: a taken name moves on to the next.
-SavedCopy save_report(std::string_view bytes, const std::string& directory, std::time_t when);
+// The saved copy of a report: its name is shared with every system, the way it is
+// written is this system's.
+#include "console/saved_report.h"

@@ -88,9 +88,6 @@ constexpr int MAX_REWRITE = 6;
 // A draw that keeps the cursor within this many rows above where the user types, such
 // as a typed key or the next statement, goes out with the cursor left in sight.
 constexpr int QUIET_ROWS = 2;
-// The size notice: black on white, where it covers nothing.
-constexpr std::uint8_t NOTICE_FG = 0;
-constexpr std::uint8_t NOTICE_BG = 7;
 
 // A control sequence with one count, left out when it is 1 (the default).
 std::string csi(int count, char final) {
@@ -138,21 +135,16 @@ TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps c
       caps_(caps),
       glyphs_(std::move(glyphs)),
       modes_(caps.wraps_by_default, glyphs_.line_drawing_off()) {
-    notice_wanted_ = !fits();
+    notice_.set_wanted(!fits());
 }
 
 void TerminalRenderer::set_size(TerminalSize size) {
     size_ = size;
-    notice_wanted_ = !fits();
+    notice_.set_wanted(!fits());
 }
 
 std::string TerminalRenderer::size_notice() {
-    std::string text = " Window too small: ";
-    text += std::to_string(SCREEN_COLS);
-    text += 'x';
-    text += std::to_string(SCREEN_ROWS);
-    text += " needed ";
-    return text;
+    return SizeNotice::text();
 }
 
 bool TerminalRenderer::fits() const {
@@ -221,13 +213,7 @@ std::string TerminalRenderer::exit_position() const {
 }
 
 TerminalRenderer::View TerminalRenderer::view_of(const Screen& screen) const {
-    View view;
-    view.rows = std::clamp(size_.rows, 0, SCREEN_ROWS);
-    view.cols = std::clamp(size_.cols, 0, SCREEN_COLS);
-    // The cursor stays in sight: that is where the user types.
-    view.top = std::clamp(screen.row() - view.rows + 1, 1, SCREEN_ROWS - view.rows + 1);
-    view.left = std::clamp(screen.col() - view.cols + 1, 1, SCREEN_COLS - view.cols + 1);
-    return view;
+    return view_around_cursor(screen, size_.rows, size_.cols);
 }
 
 void TerminalRenderer::build_frame(const Screen& screen, const View& view) {
@@ -243,40 +229,16 @@ void TerminalRenderer::build_frame(const Screen& screen, const View& view) {
     place_notice(screen, view);
 }
 
-// The notice stands over a blank row until that row gets text, the screen scrolls or is
-// cleared, or the view moves; then it is gone until the terminal is made too small again.
 void TerminalRenderer::place_notice(const Screen& screen, const View& view) {
-    if (notice_.shown) {
-        notice_.shown = notice_.scrolls == screen.scroll_count() &&
-                        notice_.clears == screen.clear_count() && notice_.view == view &&
-                        screen.row_blank(view.top + notice_.row - 1);
-    }
-    if (!notice_.shown && notice_wanted_) {
-        const int row = blank_row_near_cursor(screen, view);
-        if (row == 0) return;
-        notice_ = Notice{true, row, screen.scroll_count(), screen.clear_count(), view};
-        notice_wanted_ = false;
-    }
-    if (!notice_.shown) return;
-    const std::string text = size_notice();
+    const int row = notice_.place(screen, view);
+    if (row == 0) return;
+    const std::string text = SizeNotice::text();
     const int width = std::min(static_cast<int>(text.size()), view.cols);
     for (int c = 1; c <= width; ++c) {
-        const std::uint8_t fg = color_ ? NOTICE_FG : DEFAULT_COLOR;
-        const std::uint8_t bg = color_ ? NOTICE_BG : DEFAULT_COLOR;
-        at(frame_, notice_.row, c) = Glyph{static_cast<char32_t>(text[c - 1]), fg, bg};
+        const std::uint8_t fg = color_ ? SizeNotice::FOREGROUND : DEFAULT_COLOR;
+        const std::uint8_t bg = color_ ? SizeNotice::BACKGROUND : DEFAULT_COLOR;
+        at(frame_, row, c) = Glyph{static_cast<char32_t>(text[c - 1]), fg, bg};
     }
-}
-
-// A row of the view without text, the nearest below the cursor, else above it; 0 if none.
-int TerminalRenderer::blank_row_near_cursor(const Screen& screen, const View& view) const {
-    const int cursor = screen.row() - view.top + 1;
-    for (int r = cursor + 1; r <= view.rows; ++r) {
-        if (screen.row_blank(view.top + r - 1)) return r;
-    }
-    for (int r = cursor - 1; r >= 1; --r) {
-        if (screen.row_blank(view.top + r - 1)) return r;
-    }
-    return 0;
 }
 
 // Whether an erase leaves blanks in `bg`: always in the terminal's own colours, in

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "console/screen_view.h"
 #include "console/terminal/capabilities.h"
 #include "console/terminal/control.h"
 #include "console/terminal/glyph_encoder.h"
@@ -54,21 +55,7 @@ class TerminalRenderer {
         bool erased = false;
     };
     // The part of the screen that is drawn, and from where.
-    struct View {
-        int top = 1;
-        int left = 1;
-        int rows = SCREEN_ROWS;
-        int cols = SCREEN_COLS;
-        bool operator==(const View&) const = default;
-    };
-    // The size notice, while it stands over a blank row of the view.
-    struct Notice {
-        bool shown = false;
-        int row = 0;
-        std::uint64_t scrolls = 0;
-        std::uint64_t clears = 0;
-        View view;
-    };
+    using View = ScreenView;
 
     std::uint8_t shown_color(std::uint8_t color) const;
     bool emboldened(int color) const;
@@ -87,7 +74,6 @@ class TerminalRenderer {
     View view_of(const Screen& screen) const;
     void build_frame(const Screen& screen, const View& view);
     void place_notice(const Screen& screen, const View& view);
-    int blank_row_near_cursor(const Screen& screen, const View& view) const;
     bool can_erase(std::uint8_t bg) const;
 
     void clear_terminal(const Screen& screen, const View& view);
@@ -126,8 +112,7 @@ class TerminalRenderer {
     bool drawn_ = false;
     // The rows a scroll moves, from the top; 0 for the whole terminal.
     int region_rows_ = 0;
-    bool notice_wanted_ = false;
-    Notice notice_;
+    SizeNotice notice_;
     std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> frame_{};
     std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> shadow_{};
     std::uint64_t drawn_scrolls_ = 0;

@@ -1,0 +1,106 @@
+#include "console/key_events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t VK_H = 'H';
+constexpr std::uint16_t VK_LEFT = 0x25;
+constexpr std::uint16_t VK_NUMPAD2 = 0x62;
+
+KeyEvent typed(char16_t ch, std::uint16_t vk = 0) {
+    return KeyEvent{true, vk, ch, false, 1};
+}
+KeyEvent pressed(std::uint16_t vk, char16_t ch = 0, bool ctrl = false) {
+    return KeyEvent{true, vk, ch, ctrl, 1};
+}
+KeyEvent released(KeyEvent event) {
+    event.down = false;
+    return event;
+}
+
+// The keys as text: characters as their code page 437 bytes, Erase '<', EraseWord 'W',
+// EraseLine 'U', Enter '|', CtrlD '^'.
+std::string decode(const std::vector<KeyEvent>& events) {
+    KeyEventDecoder decoder;
+    for (const KeyEvent& event : events)
+        decoder.feed(event);
+    std::string keys;
+    while (decoder.has_key()) {
+        const Key key = decoder.take_key();
+        switch (key.kind) {
+            case KeyKind::Char:
+                keys += static_cast<char>(key.ch);
+                break;
+            case KeyKind::Erase:
+                keys += '<';
+                break;
+            case KeyKind::EraseWord:
+                keys += 'W';
+                break;
+            case KeyKind::EraseLine:
+                keys += 'U';
+                break;
+            case KeyKind::Enter:
+                keys += '|';
+                break;
+            case KeyKind::CtrlD:
+                keys += '^';
+                break;
+            case KeyKind::Redraw:
+                keys += 'L';
+                break;
+            case KeyKind::End:
+                keys += '$';
+                break;
+        }
+    }
+    return keys;
+}
+
+struct Case {
+    const char* name;
+    std::vector<KeyEvent> events;
+    std::string keys;
+};
+
+TEST(KeyEventDecoder, GivesWindowsLineInputKeys) {
+    const KeyEvent a = typed(u'a', 'A');
+    const std::vector<Case> cases = {
+        {"a key counts when pressed, not when let go", {a, released(a)}, "a"},
+        {"a held key repeats", {KeyEvent{true, 'A', u'a', false, 3}}, "aaa"},
+        {"Backspace", {pressed(KeyEventDecoder::BACKSPACE, u'\b')}, "<"},
+        {"Ctrl-H is Backspace", {pressed(VK_H, u'\b', true)}, "<"},
+        {"Ctrl-Backspace erases a word", {pressed(KeyEventDecoder::BACKSPACE, 0x7F, true)}, "W"},
+        {"DEL typed alone erases a word as Ctrl-Backspace does", {typed(0x7F)}, "W"},
+        {"Esc clears the line", {pressed(KeyEventDecoder::ESCAPE, 0x1B)}, "U"},
+        {"Enter", {pressed(KeyEventDecoder::RETURN, u'\r')}, "|"},
+        {"a pasted line end has no key code", {typed(u'x'), typed(u'\r')}, "x|"},
+        {"Ctrl-Z", {pressed('Z', 0x1A, true)}, "^"},
+        {"Tab and other controls are dropped", {typed(u'\t', 0x09), typed(0x01, 'A')}, ""},
+        {"keys without a character are dropped", {pressed(VK_LEFT), pressed(0x70)}, ""},
+        {"a character typed with AltGr", {KeyEvent{true, 'Q', u'@', true, 1}}, "@"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decode(c.events), c.keys) << c.name;
+}
+
+TEST(KeyEventDecoder, MapsCharactersToCodePage437) {
+    EXPECT_EQ(decode({typed(u'\u00e9'), typed(u'\u00fc'), typed(u'\u2591')}), "\x82\x81\xb0");
+    EXPECT_EQ(decode({typed(u'\u20ac')}), "?") << "the euro sign has no place in it";
+    // Alt and digits on the keypad: the character comes as Alt is let go.
+    const KeyEvent alt_up{false, KeyEventDecoder::ALT, u'\u00e9', false, 1};
+    EXPECT_EQ(decode({pressed(KeyEventDecoder::ALT), pressed(VK_NUMPAD2), alt_up}), "\x82");
+}
+
+TEST(KeyEventDecoder, CharactersBeyondTheBasicPlaneAreOneQuestionMark) {
+    // U+1F600 as its two UTF-16 units, each in a key event of its own.
+    EXPECT_EQ(decode({typed(0xD83D), typed(0xDE00), typed(u'a')}), "?a");
+    EXPECT_EQ(decode({typed(0xD83D), typed(u'a')}), "?a") << "a lone high surrogate";
+    EXPECT_EQ(decode({typed(0xDE00)}), "?") << "a lone low surrogate";
+}
+
+}  // namespace

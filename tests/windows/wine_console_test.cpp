@@ -1,0 +1,334 @@
+// The Windows program in a terminal through Wine's console (tmux, 80x25): a whole typed
+// run checked cell by cell against the program's own in-memory console, and the console
+// given back as it was found after Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/keyboard.h"
+#include "run/questionnaire.h"
+#include "support/memory_printer.h"
+#include "support/read_file.h"
+#include "support/script_keyboard.h"
+#include "support/temporary_folder.h"
+#include "support/typed_run.h"
+#include "support/wine_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Wine starts in a second or two; a prompt comes up well within this of its reply.
+constexpr milliseconds START_LIMIT{30000};
+constexpr milliseconds PROMPT_LIMIT{10000};
+constexpr int EXIT_INTERRUPTED = 130;
+
+bool same_cells(const Screen& a, const Screen& b) {
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            if (!(a.cell(r, c) == b.cell(r, c))) return false;
+        }
+    }
+    return true;
+}
+
+// Keeps each screen the title pauses on, once.
+class PauseRecorder : public Display {
+  public:
+    void show(const Screen&) override {}
+    void finish(const Screen&) override {}
+    void pause(const Screen& screen, milliseconds, const std::function<bool()>&) override {
+        if (frames.empty() || !same_cells(frames.back(), screen)) frames.push_back(screen);
+    }
+    std::vector<Screen> frames;
+};
+
+// The title's frames in order, one for each of its colours, as the in-memory console
+// shows them before the name is asked.
+std::vector<Screen> title_frames() {
+    PauseRecorder display;
+    ScriptKeyboard keyboard("");
+    Console console(display, keyboard);
+    MemoryPrinter printer;
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+    }
+    return display.frames;
+}
+
+// Polls `ready` until it holds or `limit` runs out.
+template <typename Ready>
+bool poll(Ready ready, milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(milliseconds(25));
+    }
+}
+
+// The pane shows the screen cell by cell, with the cursor visible where the screen has it.
+bool at_prompt(const TmuxSession& pane, const Screen& screen, std::string& wrong,
+               bool color = true) {
+    wrong = wine_pane_differs(pane.all_cells(), screen, color);
+    if (!wrong.empty()) return false;
+    const std::pair<int, int> cursor = pane.cursor();
+    if (cursor != std::pair<int, int>{screen.row(), screen.col()} || !pane.cursor_visible()) {
+        wrong = "cursor at " + testing::PrintToString(cursor) +
+                (pane.cursor_visible() ? "" : ", hidden") + "; the screen has it at " +
+                testing::PrintToString(std::pair<int, int>{screen.row(), screen.col()});
+        return false;
+    }
+    return true;
+}
+
+// A file the pane's command writes last, once it is there in full.
+std::optional<std::string> wait_for_file(const fs::path& path, milliseconds limit) {
+    std::optional<std::string> text;
+    poll(
+        [&] {
+            text = read_file(path);
+            return text && !text->empty() && text->back() == '\n';
+        },
+        limit);
+    return text;
+}
+
+// The shell in the pane runs `command` in `dir`, writes its exit status to the file
+// "status" there and then waits, so that the program's last screen stays as it left it.
+std::string in_folder(const fs::path& dir, const std::string& command) {
+    return "cd '" + dir.string() + "' && " + command + "; echo $? > status; exec sleep 600";
+}
+
+TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Screen> title = title_frames();
+    ASSERT_EQ(title.size(), 7u);
+    const TemporaryFolder folder;
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+
+    // The title steps through its colours in order, each frame exactly the model's, with
+    // the cursor hidden. A look counts the cursor as shown when it is so both before and
+    // after the cells are read, as the first draw may hide it only after writing them; the
+    // last look may catch it on its way to the prompt.
+    std::vector<std::size_t> seen;
+    std::vector<std::size_t> cursor_shown_at;  // the looks at the title with the cursor on
+    std::size_t looks = 0;
+    std::string wrong;
+    const bool named = poll(
+        [&] {
+            const bool visible_before = pane.cursor_visible();
+            const auto cells = pane.all_cells();
+            const bool visible = visible_before && pane.cursor_visible();
+            for (std::size_t k = 0; k < title.size(); ++k) {
+                if (!wine_pane_differs(cells, title[k]).empty()) continue;
+                if (seen.empty() || seen.back() != k) seen.push_back(k);
+                if (visible) cursor_shown_at.push_back(looks);
+                ++looks;
+                return false;
+            }
+            return at_prompt(pane, screens[0], wrong);
+        },
+        START_LIMIT);
+    ASSERT_TRUE(named) << wrong << "\n" << pane.text();
+    ASSERT_GE(seen.size(), 3u) << "title frames seen: " << testing::PrintToString(seen);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << testing::PrintToString(seen);
+    EXPECT_EQ(seen.back(), title.size() - 1);
+    if (!cursor_shown_at.empty() && cursor_shown_at.back() == looks - 1) cursor_shown_at.pop_back();
+    EXPECT_TRUE(cursor_shown_at.empty())
+        << "the cursor shows at looks " << testing::PrintToString(cursor_shown_at) << " of "
+        << looks << " at the title";
+
+    // Every prompt, the scrolled statements and the results among them.
+    for (std::size_t k = 0; k < replies.size(); ++k) {
+        if (k > 0) {
+            ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong); }, PROMPT_LIMIT))
+                << "prompt " << k << " (for '" << replies[k] << "'): " << wrong << "\n"
+                << pane.text();
+        }
+        pane.type(replies[k]);
+        pane.press("Enter");
+    }
+
+    // The closing screen stays as the program left it.
+    const std::optional<std::string> status = wait_for_file(folder.path / "status", PROMPT_LIMIT);
+    ASSERT_TRUE(status) << pane.text();
+    EXPECT_EQ(*status, "0\n");
+    EXPECT_EQ(wine_pane_differs(pane.all_cells(), screens.back()), "") << pane.text();
+    EXPECT_TRUE(pane.cursor_visible());
+}
+
+// Typed at a console with the output going to a file, the file gets the lines the Linux
+// program writes when typed at a terminal with its output going to a file.
+TEST(WineConsole, TypedRunIntoAFileWritesWhatLinuxWrites) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const auto typed_into_file = [&](const std::string& command) {
+        const TemporaryFolder folder;
+        TmuxSession pane(in_folder(folder.path, command + " > transcript"),
+                         wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+        for (const std::string& reply : replies) {
+            pane.type(reply);
+            pane.press("Enter");
+        }
+        const std::optional<std::string> status =
+            wait_for_file(folder.path / "status", START_LIMIT);
+        EXPECT_EQ(status, "0\n") << command << "\n" << pane.text();
+        return read_file(folder.path / "transcript").value_or("");
+    };
+    const std::string on_windows = typed_into_file(wine_command({TALIVORNEXA_WINDOWS_EXE}));
+    const std::string on_linux = typed_into_file("env PATH=/nonexistent '" TALIVORNEXA_BINARY "'");
+    ASSERT_NE(on_linux.find("Thank you for using"), std::string::npos) << on_linux;
+    EXPECT_EQ(on_windows, on_linux);
+}
+
+// Windows' own line editing at a prompt: Backspace takes back a character and Esc the
+// whole line, which is then typed again.
+TEST(WineConsole, BackspaceAndEscEditTheReply) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const TemporaryFolder folder;
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    std::string wrong;
+    ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[0], wrong); }, START_LIMIT)) << wrong;
+    const int prompt_col = screens[0].col();
+    // The prompt, up to the cursor: "...name? ".
+    const std::string prompt =
+        cp437::to_utf8(screens[0].row_text(1)).substr(0, static_cast<std::size_t>(prompt_col - 1));
+    const auto cursor_at = [&](int col) {
+        return poll([&] { return pane.cursor() == std::pair<int, int>{1, col}; }, PROMPT_LIMIT);
+    };
+    pane.type("Bob Smith");
+    ASSERT_TRUE(cursor_at(prompt_col + 9)) << pane.text();
+    pane.press("BSpace");
+    ASSERT_TRUE(cursor_at(prompt_col + 8)) << pane.text();
+    EXPECT_EQ(text_row(pane.text(), 1), prompt + "Bob Smit");
+    pane.press("Escape");
+    ASSERT_TRUE(cursor_at(prompt_col)) << pane.text();
+    EXPECT_EQ(text_row(pane.text(), 1) + " ", prompt);
+    pane.type(replies[0]);
+    pane.press("Enter");
+    EXPECT_TRUE(poll([&] { return at_prompt(pane, screens[1], wrong); }, PROMPT_LIMIT))
+        << wrong << "\n"
+        << pane.text();
+}
+
+// With NO_COLOR the screen is drawn in the window's own colours, its text as ever.
+TEST(WineConsole, NoColorDrawsInTheWindowsOwnColours) {
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const TemporaryFolder folder;
+    TmuxSession::Options options = wine_pane_options(TALIVORNEXA_WINE_SETTINGS);
+    options.env.emplace_back("NO_COLOR", "1");
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})), options);
+    std::string wrong;
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong, false); }, START_LIMIT))
+            << "prompt " << k << ": " << wrong << "\n"
+            << pane.text();
+        pane.type(replies[k]);
+        pane.press("Enter");
+    }
+}
+
+// The console's state as the probe reports it before the program and after it.
+struct ProbeReport {
+    std::string before;
+    std::string after;
+    std::string status;
+};
+
+ProbeReport parse_report(const std::string& text) {
+    ProbeReport report;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "before") report.before = value;
+        if (key == "after") report.after = value;
+        if (key == "status") report.status = value;
+    }
+    return report;
+}
+
+// Where the run is when Ctrl-C comes: on the title, or at the prompt after this many of
+// the whole run's replies, with some keys typed there without Enter.
+struct Moment {
+    const char* name;
+    int replies;  // -1: the title
+    std::string half_typed;
+};
+
+void PrintTo(const Moment& moment, std::ostream* out) {
+    *out << moment.name;
+}
+
+class CtrlC : public testing::TestWithParam<Moment> {};
+
+// Ctrl-C ends the run with the status of an interrupted program, and the console has the
+// modes, colours and cursor the probe gave it before the program started, whatever the
+// program had set at the time: the title hides the cursor, a prompt shows it.
+TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
+    const Moment& moment = GetParam();
+    const std::vector<std::string>& replies = whole_run_replies();
+    const TemporaryFolder folder;
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
+                                                          TALIVORNEXA_WINDOWS_EXE})),
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE", START_LIMIT)) << pane.text();
+    if (moment.replies >= 0) {
+        const std::vector<Screen> screens = model_screens(replies);
+        const auto count = static_cast<std::size_t>(moment.replies);
+        std::string wrong;
+        for (std::size_t k = 0; k <= count; ++k) {
+            ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong); }, START_LIMIT))
+                << wrong << "\n"
+                << pane.text();
+            if (k < count) {
+                pane.type(replies[k]);
+                pane.press("Enter");
+            }
+        }
+        pane.type(moment.half_typed);
+        const std::pair<int, int> echoed{
+            screens[count].row(),
+            screens[count].col() + static_cast<int>(moment.half_typed.size())};
+        ASSERT_TRUE(poll([&] { return pane.cursor() == echoed; }, PROMPT_LIMIT)) << pane.text();
+    }
+    pane.press("C-c");
+
+    const std::optional<std::string> report = wait_for_file(folder.path / "report", START_LIMIT);
+    ASSERT_TRUE(report) << pane.text();
+    const ProbeReport probe = parse_report(*report);
+    EXPECT_NE(probe.before, "no console");
+    EXPECT_EQ(probe.after, probe.before);
+    EXPECT_EQ(probe.status, std::to_string(EXIT_INTERRUPTED));
+    EXPECT_EQ(wait_for_file(folder.path / "status", START_LIMIT), "0\n");
+    EXPECT_TRUE(pane.cursor_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CtrlC,
+                         testing::Values(Moment{"DuringTheTitle", -1, ""},
+                                         Moment{"AtTheNamePrompt", 0, ""},
+                                         Moment{"WithAReplyHalfTyped", 1, "7"}),
+                         [](const testing::TestParamInfo<Moment>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
