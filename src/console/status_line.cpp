@@ -1,9 +1,7 @@
 #include "console/status_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include "console/fd_io.h"
+#include "console/terminal_width.h"
 
 namespace {
 
@@ -12,7 +10,7 @@ constexpr int WRITE_WAIT_MS = 1000;
 
 }  // namespace
 
-StatusLine::StatusLine(int fd) : fd_(isatty(fd) ? fd : -1) {}
+StatusLine::StatusLine(int fd) : fd_(terminal_width(fd) ? fd : -1) {}
 
 StatusLine::~StatusLine() {
     clear();
@@ -20,9 +18,8 @@ StatusLine::~StatusLine() {
 
 void StatusLine::show(std::string_view text) {
     if (fd_ < 0) return;
-    winsize size{};
-    if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        text = text.substr(0, size.ws_col - 1U);
+    const int width = terminal_width(fd_).value_or(0);
+    if (width > 0) text = text.substr(0, static_cast<std::size_t>(width - 1));
     if (text == shown_) return;
     // Only a carriage return and blanks, which every terminal takes as such.
     std::string bytes = "\r";

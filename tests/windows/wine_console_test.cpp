@@ -123,18 +123,16 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
                      wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
 
     // The title steps through its colours in order, each frame exactly the model's, with
-    // the cursor hidden. A look counts the cursor as shown when it is so both before and
-    // after the cells are read, as the first draw may hide it only after writing them; the
-    // last look may catch it on its way to the prompt.
+    // the cursor hidden. The cursor is read after the cells: a frame drawn means the cursor
+    // was hidden before it; only the last look may catch it on its way to the prompt.
     std::vector<std::size_t> seen;
     std::vector<std::size_t> cursor_shown_at;  // the looks at the title with the cursor on
     std::size_t looks = 0;
     std::string wrong;
     const bool named = poll(
         [&] {
-            const bool visible_before = pane.cursor_visible();
             const auto cells = pane.all_cells();
-            const bool visible = visible_before && pane.cursor_visible();
+            const bool visible = pane.cursor_visible();
             for (std::size_t k = 0; k < title.size(); ++k) {
                 if (!wine_pane_differs(cells, title[k]).empty()) continue;
                 if (seen.empty() || seen.back() != k) seen.push_back(k);

@@ -59,6 +59,8 @@ void ConsoleDisplay::draw(const Screen& screen, bool cursor_shown) {
         frame_.resize(size.Y, size.X);
     }
     const CellFrame::Update update = frame_.update(screen);
+    // Hidden before the cells change, so that it never stands over a frame it should not.
+    if (!cursor_shown) session_->show_cursor(false);
     if (update.clear) session_->start_over();
     const ScreenView& view = frame_.view();
     if (update.first_row > 0 && view.cols > 0) {

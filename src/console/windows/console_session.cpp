@@ -66,6 +66,10 @@ void ConsoleSession::set_cursor(int row, int col, bool shown) {
     const COORD cell{static_cast<SHORT>(origin_.X + col - 1),
                      static_cast<SHORT>(origin_.Y + row - 1)};
     ::SetConsoleCursorPosition(saved_.output, cell);
+    show_cursor(shown);
+}
+
+void ConsoleSession::show_cursor(bool shown) {
     if (shown == cursor_shown_) return;
     CONSOLE_CURSOR_INFO cursor = saved_.cursor;
     cursor.bVisible = shown ? TRUE : FALSE;

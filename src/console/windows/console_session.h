@@ -32,6 +32,7 @@ class ConsoleSession {
     void write_rows(int first_row, int cols, const std::vector<CHAR_INFO>& cells);
     // The cursor at a window cell, counted from 1, shown or hidden.
     void set_cursor(int row, int col, bool shown);
+    void show_cursor(bool shown);
     // Where the cursor goes if the process ends now: the start of a window row, counted
     // from 1; one past the buffer's last row scrolls it up first.
     void set_exit_row(int row);
