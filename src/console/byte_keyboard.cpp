@@ -9,7 +9,7 @@ Key ByteKeyboard::next_key(const std::function<void()>& before_wait) {
         // First, so that a hangup that also ended the input is answered as a signal.
         if (before_wait) before_wait();
         if (read_error_ != 0) throw InputFailed{read_error_};
-        if (ended_) return {KeyKind::End};
+        if (ended_) return {KeyKind::InputClosed};
         ended_ = !read_more();
         // Nothing can finish a sequence now: what it held was typed.
         if (ended_) decoder_.abandon_sequence();

@@ -51,13 +51,13 @@ std::string Console::read_reply() {
             case KeyKind::EraseLine:
                 erase_back(line, line.size());
                 break;
-            case KeyKind::CtrlD:
+            case KeyKind::EndInput:
                 if (line.empty()) throw InputEnded{};
                 break;
             case KeyKind::Redraw:
                 display_.redraw(screen_);
                 break;
-            case KeyKind::End:
+            case KeyKind::InputClosed:
                 // A last line without its line end still counts; the next prompt ends.
                 if (line.empty()) throw InputEnded{};
                 [[fallthrough]];

@@ -265,7 +265,7 @@ void InputDecoder::control(unsigned char byte) {
             keys_.push_back({KeyKind::Erase});
             break;
         case 0x04:
-            if (raw_terminal_) keys_.push_back({KeyKind::CtrlD});
+            if (raw_terminal_) keys_.push_back({KeyKind::EndInput});
             break;
         case 0x0C:
             if (raw_terminal_) keys_.push_back({KeyKind::Redraw});

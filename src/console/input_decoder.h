@@ -13,11 +13,11 @@ struct EditKeys {
     unsigned char line_erase = 0x15;
 };
 
-// Turns the bytes read from the keyboard or a pipe into keys: characters decoded in the
-// user's character set (UTF-8, or one byte each in an 8-bit set) and mapped to code page
-// 437 ('?' where it has no character), control characters, C1 codes and
-// escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC strings)
-// dropped whole.
+// Turns the bytes read from the keyboard or a pipe into the keys of keyboard.h:
+// characters decoded in the user's character set (UTF-8, or one byte each in an 8-bit
+// set) and mapped to code page 437 ('?' where it has no character); control characters
+// that are no key, C1 codes and escape sequences (arrow and function keys, mouse
+// reports, pasted CSI/OSC strings) dropped whole.
 //
 // No terminal sends a control byte inside a sequence but a string's terminator (BEL, or
 // Esc \), so any other that comes there was typed: it ends the sequence and keeps its
@@ -28,8 +28,8 @@ class InputDecoder {
     // How much of an unfinished sequence is kept to be typed: more than any reply takes.
     static constexpr std::size_t TYPED_LIMIT = 1024;
 
-    // On a raw terminal Ctrl-D, Ctrl-L and the editing keys are keys of their own; from
-    // a pipe they are just control bytes, but for Backspace and Delete.
+    // On a raw terminal every control key of keyboard.h is a key; from a pipe only the
+    // line ends and Backspace and Delete are, and the other control bytes are dropped.
     explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {}, Charset charset = {})
         : raw_terminal_(raw_terminal), keys_by_terminal_(keys), charset_(charset) {}
 

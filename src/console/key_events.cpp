@@ -55,7 +55,7 @@ void KeyEventDecoder::key(const KeyEvent& event) {
     } else if (event.unicode == DEL) {
         keys_.push_back({KeyKind::EraseWord});
     } else if (event.unicode == CTRL_Z) {
-        keys_.push_back({KeyKind::CtrlD});
+        keys_.push_back({KeyKind::EndInput});
     } else if (event.unicode != 0) {
         unit(event.unicode);
     }

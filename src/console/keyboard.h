@@ -2,17 +2,21 @@
 
 #include <functional>
 
-// What the line input gets from the keyboard, already cleaned of control characters
-// and escape sequences.
+// The keys of line input, each named by what it does. This is the one list of them: the
+// decoders say what gives each (InputDecoder on POSIX, KeyEventDecoder on Windows), and
+// the console does what each says.
 enum class KeyKind {
-    Char,       // a printable code page 437 character
-    Erase,      // Backspace or Delete
-    EraseWord,  // the terminal's word erase, usually Ctrl-W
-    EraseLine,  // the terminal's line kill, usually Ctrl-U
-    Enter,
-    CtrlD,   // ends the input on an empty line typed at a terminal
-    Redraw,  // Ctrl-L typed at a terminal: the whole screen drawn again
-    End,     // the input is closed; returned again on every later call
+    Char,         // a character typed into the reply, in code page 437
+    Erase,        // the last character taken back: Backspace, Delete, the terminal's erase key
+    EraseWord,    // the last word taken back: the terminal's word erase (usually Ctrl-W),
+                  // Ctrl-Backspace on Windows
+    EraseLine,    // the whole reply taken back: the terminal's line kill (usually Ctrl-U),
+                  // Esc on Windows
+    Enter,        // the reply ends
+    EndInput,     // the input ends, if the reply is empty: Ctrl-D at a terminal, Ctrl-Z on
+                  // Windows
+    Redraw,       // every cell of the screen drawn again: Ctrl-L at a terminal
+    InputClosed,  // typed by no one: the input is closed; given again on every later call
 };
 
 struct Key {

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "support/key_text.h"
+
 namespace {
 
-// The keys as text: printable characters as they are, Erase '<', Enter '|', CtrlD '^',
-// Redraw 'L'. The input ends after the bytes, as the keyboards end it.
+// The keys decoded from the bytes, as text; the input ends after the bytes, as the
+// keyboards end it.
 std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {},
                    const Charset& charset = {}) {
     InputDecoder decoder(raw_terminal, edit_keys, charset);
@@ -15,35 +17,8 @@ std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys
         decoder.feed(static_cast<unsigned char>(c));
     decoder.abandon_sequence();
     std::string keys;
-    while (decoder.has_key()) {
-        const Key key = decoder.take_key();
-        switch (key.kind) {
-            case KeyKind::Char:
-                keys += static_cast<char>(key.ch);
-                break;
-            case KeyKind::Erase:
-                keys += '<';
-                break;
-            case KeyKind::EraseWord:
-                keys += 'W';
-                break;
-            case KeyKind::EraseLine:
-                keys += 'U';
-                break;
-            case KeyKind::Enter:
-                keys += '|';
-                break;
-            case KeyKind::CtrlD:
-                keys += '^';
-                break;
-            case KeyKind::Redraw:
-                keys += 'L';
-                break;
-            case KeyKind::End:
-                keys += '$';
-                break;
-        }
-    }
+    while (decoder.has_key())
+        keys += key_text(decoder.take_key());
     return keys;
 }
 
@@ -56,14 +31,14 @@ struct Case {
 TEST(InputDecoder, MapsCharactersToCodePage437AndDropsControls) {
     const Case cases[] = {
         {"ascii", "Ann 7", "Ann 7"},
-        {"line ends", "a\nb\r\nc\rd\n", "a|b|c|d|"},
-        {"two CRs are two lines", "\r\r", "||"},
+        {"line ends", "a\nb\r\nc\rd\n", "a<enter>b<enter>c<enter>d<enter>"},
+        {"two CRs are two lines", "\r\r", "<enter><enter>"},
         {"e acute to 0x82", "Ren\xC3\xA9", "Ren\x82"},
         {"box character to 0xC9", "\xE2\x95\x94", "\xC9"},
         {"no code page character", "\xE2\x82\xAC\xF0\x9F\x98\x80", "??"},
         {"smiley glyph is not a control", "\xE2\x98\xBA", "?"},
         {"C0 controls and tab", std::string("a\x01\x07\tb\0c", 7), "abc"},
-        {"backspace and delete erase", "ab\x08\x7F", "ab<<"},
+        {"backspace and delete erase", "ab\x08\x7F", "ab<erase><erase>"},
         {"ctrl-d from a pipe is dropped", "a\x04", "a"},
         {"arrow keys", "\x1B[A\x1B[1;5Cx\x1BOPy", "xy"},
         {"OSC title with BEL", "\x1B]2;title\x07ok", "ok"},
@@ -96,9 +71,15 @@ struct EditorKey {
     const char* raw;
 };
 constexpr EditorKey EDITOR_KEYS[] = {
-    {'\r', "a|b", "a|b"}, {'\n', "a|b", "a|b"}, {0x08, "a<b", "a<b"},
-    {0x7F, "a<b", "a<b"}, {0x04, "ab", "a^b"},  {0x0C, "ab", "aLb"},
-    {0x17, "ab", "aWb"},  {0x15, "ab", "aUb"},  {0x1B, "a", "a"},
+    {'\r', "a<enter>b", "a<enter>b"},
+    {'\n', "a<enter>b", "a<enter>b"},
+    {0x08, "a<erase>b", "a<erase>b"},
+    {0x7F, "a<erase>b", "a<erase>b"},
+    {0x04, "ab", "a<end-input>b"},
+    {0x0C, "ab", "a<redraw>b"},
+    {0x17, "ab", "a<erase-word>b"},
+    {0x15, "ab", "a<erase-line>b"},
+    {0x1B, "a", "a"},
 };
 
 TEST(InputDecoder, EveryControlByteTheEditorDoesNotTakeIsDropped) {
@@ -135,7 +116,7 @@ TEST(InputDecoder, EveryC1ControlIsDropped) {
 }
 
 TEST(InputDecoder, CtrlDIsAKeyOnlyOnARawTerminal) {
-    EXPECT_EQ(decode("\x04", true), "^");
+    EXPECT_EQ(decode("\x04", true), "<end-input>");
     EXPECT_EQ(decode("\x04", false), "");
 }
 
@@ -146,14 +127,17 @@ TEST(InputDecoder, ARawTerminalsOwnEditingKeysEdit) {
         std::string bytes;
         std::string raw_keys;
     } cases[] = {
-        {"usual settings", {}, "a\x7F\x08\x17\x15", "a<<WU"},
-        {"erase is Ctrl-H", {0x08, 0x17, 0x15}, "a\x08\x7F", "a<<"},
-        {"other word and kill keys", {0x7F, 0x02, 0x18}, "\x02\x18\x17\x15", "WU"},
+        {"usual settings", {}, "a\x7F\x08\x17\x15", "a<erase><erase><erase-word><erase-line>"},
+        {"erase is Ctrl-H", {0x08, 0x17, 0x15}, "a\x08\x7F", "a<erase><erase>"},
+        {"other word and kill keys",
+         {0x7F, 0x02, 0x18},
+         "\x02\x18\x17\x15",
+         "<erase-word><erase-line>"},
         {"disabled keys", {0x7F, 0, 0}, "\x17\x15x", "x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.bytes, true, c.keys), c.raw_keys) << c.name;
-        EXPECT_EQ(decode(c.bytes, false, c.keys).find_first_of("WU"), std::string::npos)
+        EXPECT_EQ(decode(c.bytes, false, c.keys).find("<erase-"), std::string::npos)
             << c.name << ": from a pipe only Backspace and Delete edit";
     }
 }
@@ -166,11 +150,9 @@ TEST(InputDecoder, TakeAllTakesOneKindOutAndKeepsTheOrderOfTheRest) {
     EXPECT_TRUE(decoder.take_all(KeyKind::Redraw));
     EXPECT_FALSE(decoder.take_all(KeyKind::Redraw));
     std::string rest;
-    while (decoder.has_key()) {
-        const Key key = decoder.take_key();
-        rest += key.kind == KeyKind::Char ? static_cast<char>(key.ch) : '|';
-    }
-    EXPECT_EQ(rest, "ab|");
+    while (decoder.has_key())
+        rest += key_text(decoder.take_key());
+    EXPECT_EQ(rest, "ab<enter>");
 }
 
 // Each case from a pipe and on a raw terminal alike.
@@ -231,32 +213,34 @@ TEST(InputDecoder, AControlInsideASequenceEndsItAndKeepsItsMeaning) {
         std::string piped;
         std::string raw;
     } cases[] = {
-        {"Alt+[ then a reply", "\x1B[7\r", "7|", "7|"},
-        {"Alt+] then a reply", "\x1B]7\r", "7|", "7|"},
-        {"Alt+Shift+P then a reply", "\x1BPBob\r", "Bob|", "Bob|"},
-        {"Alt+Shift+X then a reply", "\x1BXBob\r", "Bob|", "Bob|"},
-        {"Alt+^ then a reply", "\x1B^Bob\n", "Bob|", "Bob|"},
-        {"Alt+_ then a reply", "\x1B_Bob\n", "Bob|", "Bob|"},
-        {"Alt+Shift+O then a reply", "\x1BO5\r", "5|", "5|"},
+        {"Alt+[ then a reply", "\x1B[7\r", "7<enter>", "7<enter>"},
+        {"Alt+] then a reply", "\x1B]7\r", "7<enter>", "7<enter>"},
+        {"Alt+Shift+P then a reply", "\x1BPBob\r", "Bob<enter>", "Bob<enter>"},
+        {"Alt+Shift+X then a reply", "\x1BXBob\r", "Bob<enter>", "Bob<enter>"},
+        {"Alt+^ then a reply", "\x1B^Bob\n", "Bob<enter>", "Bob<enter>"},
+        {"Alt+_ then a reply", "\x1B_Bob\n", "Bob<enter>", "Bob<enter>"},
+        {"Alt+Shift+O then a reply", "\x1BO5\r", "5<enter>", "5<enter>"},
         {"8-bit OSC then a reply",
          "\x9D"
          "5\r",
-         "5|", "5|"},
-        {"Alt+[ and Enter alone", "\x1B[\r\n7\r", "|7|", "|7|"},
-        {"Esc before a line end", "Bob\x1B\n5\n", "Bob|5|", "Bob|5|"},
-        {"Esc before CR LF", "Bob\x1B\r\n5\r\n", "Bob|5|", "Bob|5|"},
-        {"unfinished CSI and the lines after it", "Bob\x1B[1\n5\n7\n", "Bob1|5|7|", "Bob1|5|7|"},
-        {"unfinished OSC and the lines after it", "Bob\x1B]0;x\n5\n7\n", "Bob0;x|5|7|",
-         "Bob0;x|5|7|"},
-        {"mouse report cut by a line end", "\x1B[M5\r7\r", "M5|7|", "M5|7|"},
-        {"Ctrl-D in a string", "\x1B]\x04", "", "^"},
-        {"Ctrl-D in a CSI", "\x1B[\x04", "", "^"},
-        {"Ctrl-L in a CSI", "\x1B[\x0c", "", "L"},
+         "5<enter>", "5<enter>"},
+        {"Alt+[ and Enter alone", "\x1B[\r\n7\r", "<enter>7<enter>", "<enter>7<enter>"},
+        {"Esc before a line end", "Bob\x1B\n5\n", "Bob<enter>5<enter>", "Bob<enter>5<enter>"},
+        {"Esc before CR LF", "Bob\x1B\r\n5\r\n", "Bob<enter>5<enter>", "Bob<enter>5<enter>"},
+        {"unfinished CSI and the lines after it", "Bob\x1B[1\n5\n7\n",
+         "Bob1<enter>5<enter>7<enter>", "Bob1<enter>5<enter>7<enter>"},
+        {"unfinished OSC and the lines after it", "Bob\x1B]0;x\n5\n7\n",
+         "Bob0;x<enter>5<enter>7<enter>", "Bob0;x<enter>5<enter>7<enter>"},
+        {"mouse report cut by a line end", "\x1B[M5\r7\r", "M5<enter>7<enter>",
+         "M5<enter>7<enter>"},
+        {"Ctrl-D in a string", "\x1B]\x04", "", "<end-input>"},
+        {"Ctrl-D in a CSI", "\x1B[\x04", "", "<end-input>"},
+        {"Ctrl-L in a CSI", "\x1B[\x0c", "", "<redraw>"},
         {"Ctrl-C in a string",
          "\x1B]5\x03"
          "7\r",
-         "57|", "57|"},
-        {"Backspace in a CSI", "ab\x1B[\x7F", "ab<", "ab<"},
+         "57<enter>", "57<enter>"},
+        {"Backspace in a CSI", "ab\x1B[\x7F", "ab<erase>", "ab<erase>"},
         {"a second Esc ends a string", "\x1B]ab\x1B[Ac", "abc", "abc"},
         {"a second Esc ends a CSI", "\x1B[1\x1B[Ax", "1x", "1x"},
         {"Esc then a UTF-8 letter", "\x1B\xC3\xA9", "\x82", "\x82"},
@@ -267,8 +251,8 @@ TEST(InputDecoder, AControlInsideASequenceEndsItAndKeepsItsMeaning) {
          "1",
          "a1", "a1"},
         {"a long unfinished string keeps its start", "\x1B]" + std::string(3000, 'x') + "\n5\n",
-         std::string(InputDecoder::TYPED_LIMIT, 'x') + "|5|",
-         std::string(InputDecoder::TYPED_LIMIT, 'x') + "|5|"},
+         std::string(InputDecoder::TYPED_LIMIT, 'x') + "<enter>5<enter>",
+         std::string(InputDecoder::TYPED_LIMIT, 'x') + "<enter>5<enter>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.bytes, false), c.piped) << c.name << " from a pipe";
@@ -287,7 +271,7 @@ TEST(InputDecoder, AnAbandonedSequenceLetsTheNextKeysThrough) {
         decoder.feed('q');
         std::string keys;
         while (decoder.has_key())
-            keys += static_cast<char>(decoder.take_key().ch);
+            keys += key_text(decoder.take_key());
         // After a lone Esc the 5 was Alt+5; after an introducer it was typed.
         EXPECT_EQ(keys, start == "\x1B"     ? "q"
                         : start == "\x1B[M" ? "M5q"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/key_text.h"
+
 namespace {
 
 constexpr std::uint16_t VK_H = 'H';
@@ -22,42 +24,14 @@ KeyEvent released(KeyEvent event) {
     return event;
 }
 
-// The keys as text: characters as their code page 437 bytes, Erase '<', EraseWord 'W',
-// EraseLine 'U', Enter '|', CtrlD '^'.
+// The keys the events give, as text.
 std::string decode(const std::vector<KeyEvent>& events) {
     KeyEventDecoder decoder;
     for (const KeyEvent& event : events)
         decoder.feed(event);
     std::string keys;
-    while (decoder.has_key()) {
-        const Key key = decoder.take_key();
-        switch (key.kind) {
-            case KeyKind::Char:
-                keys += static_cast<char>(key.ch);
-                break;
-            case KeyKind::Erase:
-                keys += '<';
-                break;
-            case KeyKind::EraseWord:
-                keys += 'W';
-                break;
-            case KeyKind::EraseLine:
-                keys += 'U';
-                break;
-            case KeyKind::Enter:
-                keys += '|';
-                break;
-            case KeyKind::CtrlD:
-                keys += '^';
-                break;
-            case KeyKind::Redraw:
-                keys += 'L';
-                break;
-            case KeyKind::End:
-                keys += '$';
-                break;
-        }
-    }
+    while (decoder.has_key())
+        keys += key_text(decoder.take_key());
     return keys;
 }
 
@@ -72,14 +46,16 @@ TEST(KeyEventDecoder, GivesWindowsLineInputKeys) {
     const std::vector<Case> cases = {
         {"a key counts when pressed, not when let go", {a, released(a)}, "a"},
         {"a held key repeats", {KeyEvent{true, 'A', u'a', false, 3}}, "aaa"},
-        {"Backspace", {pressed(KeyEventDecoder::BACKSPACE, u'\b')}, "<"},
-        {"Ctrl-H is Backspace", {pressed(VK_H, u'\b', true)}, "<"},
-        {"Ctrl-Backspace erases a word", {pressed(KeyEventDecoder::BACKSPACE, 0x7F, true)}, "W"},
-        {"DEL typed alone erases a word as Ctrl-Backspace does", {typed(0x7F)}, "W"},
-        {"Esc clears the line", {pressed(KeyEventDecoder::ESCAPE, 0x1B)}, "U"},
-        {"Enter", {pressed(KeyEventDecoder::RETURN, u'\r')}, "|"},
-        {"a pasted line end has no key code", {typed(u'x'), typed(u'\r')}, "x|"},
-        {"Ctrl-Z", {pressed('Z', 0x1A, true)}, "^"},
+        {"Backspace", {pressed(KeyEventDecoder::BACKSPACE, u'\b')}, "<erase>"},
+        {"Ctrl-H is Backspace", {pressed(VK_H, u'\b', true)}, "<erase>"},
+        {"Ctrl-Backspace erases a word",
+         {pressed(KeyEventDecoder::BACKSPACE, 0x7F, true)},
+         "<erase-word>"},
+        {"DEL typed alone erases a word as Ctrl-Backspace does", {typed(0x7F)}, "<erase-word>"},
+        {"Esc clears the line", {pressed(KeyEventDecoder::ESCAPE, 0x1B)}, "<erase-line>"},
+        {"Enter", {pressed(KeyEventDecoder::RETURN, u'\r')}, "<enter>"},
+        {"a pasted line end has no key code", {typed(u'x'), typed(u'\r')}, "x<enter>"},
+        {"Ctrl-Z", {pressed('Z', 0x1A, true)}, "<end-input>"},
         {"Tab and other controls are dropped", {typed(u'\t', 0x09), typed(0x01, 'A')}, ""},
         {"keys without a character are dropped", {pressed(VK_LEFT), pressed(0x70)}, ""},
         {"a character typed with AltGr", {KeyEvent{true, 'Q', u'@', true, 1}}, "@"},

@@ -7,5 +7,5 @@ ScriptKeyboard::ScriptKeyboard(std::string_view bytes, bool typed) : decoder_(ty
 }
 
 Key ScriptKeyboard::next_key(const std::function<void()>&) {
-    return decoder_.has_key() ? decoder_.take_key() : Key{KeyKind::End};
+    return decoder_.has_key() ? decoder_.take_key() : Key{KeyKind::InputClosed};
 }

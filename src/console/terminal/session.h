@@ -18,8 +18,8 @@ class TerminalSession : public TerminalControl {
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    // Whether the keyboard is read key by key: Enter and Backspace are then the
-    // program's to handle, and Ctrl-D ends the input.
+    // Whether the keyboard is read key by key: every key of keyboard.h is then the
+    // program's to handle.
     bool raw() const { return raw_; }
     // The editing keys the terminal had in line mode, for the program's own editor.
     EditKeys edit_keys() const;

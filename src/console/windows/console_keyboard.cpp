@@ -5,7 +5,7 @@
 Key ConsoleKeyboard::next_key(const std::function<void()>& before_wait) {
     while (!decoder_.has_key()) {
         if (before_wait) before_wait();
-        if (!read_more()) return {KeyKind::End};
+        if (!read_more()) return {KeyKind::InputClosed};
     }
     return decoder_.take_key();
 }

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "support/key_text.h"
+
 namespace {
 
 struct Pipe {
@@ -51,39 +53,6 @@ struct Fixture {
     int waits = 0;
 };
 
-std::string describe(const std::vector<Key>& keys) {
-    std::string s;
-    for (const Key& key : keys) {
-        switch (key.kind) {
-            case KeyKind::Char:
-                s += static_cast<char>(key.ch);
-                break;
-            case KeyKind::Erase:
-                s += "<erase>";
-                break;
-            case KeyKind::EraseWord:
-                s += "<erase-word>";
-                break;
-            case KeyKind::EraseLine:
-                s += "<erase-line>";
-                break;
-            case KeyKind::Enter:
-                s += "<enter>";
-                break;
-            case KeyKind::CtrlD:
-                s += "<ctrl-d>";
-                break;
-            case KeyKind::Redraw:
-                s += "<redraw>";
-                break;
-            case KeyKind::End:
-                s += "<end>";
-                break;
-        }
-    }
-    return s;
-}
-
 TEST(TerminalKeyboard, RawBytesBecomeKeys) {
     struct Case {
         std::string bytes;
@@ -95,7 +64,7 @@ TEST(TerminalKeyboard, RawBytesBecomeKeys) {
         {"ab\x7f\x08"
          "c\r",
          5, "ab<erase><erase>c"},
-        {"\x04", 1, "<ctrl-d>"},
+        {"\x04", 1, "<end-input>"},
         {"\x0c", 1, "<redraw>"},
         {"\x1b[A\x1b[Dx\r", 2, "x<enter>"},        // arrow keys
         {"\x1b[200~7\x1b[201~\r", 2, "7<enter>"},  // bracketed paste markers
@@ -106,7 +75,7 @@ TEST(TerminalKeyboard, RawBytesBecomeKeys) {
     for (const Case& c : cases) {
         Fixture f;
         f.input.write(c.bytes);
-        EXPECT_EQ(describe(f.read(c.keys)), c.expected) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(keys_text(f.read(c.keys)), c.expected) << testing::PrintToString(c.bytes);
     }
 }
 
@@ -125,7 +94,7 @@ TEST(TerminalKeyboard, AnUnfinishedSequenceIsGivenUpAndTheNextKeysLand) {
         f.at_wait = [&](int waits) {
             if (waits == 3) f.input.write("7\r");
         };
-        EXPECT_EQ(describe(f.read(static_cast<int>(c.typed.size()) + 2)), c.typed + "7<enter>")
+        EXPECT_EQ(keys_text(f.read(static_cast<int>(c.typed.size()) + 2)), c.typed + "7<enter>")
             << testing::PrintToString(c.start);
         EXPECT_EQ(f.waits, 3) << "one wait for the sequence, one timed out, one for the key";
     }
@@ -139,7 +108,7 @@ TEST(TerminalKeyboard, ASequenceSpreadOutByASlowLinkIsStillOneKey) {
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         f.input.write("[A7\r");
     });
-    const std::string keys = describe(f.read(2));
+    const std::string keys = keys_text(f.read(2));
     link.join();
     EXPECT_EQ(keys, "7<enter>");
 }
@@ -150,7 +119,7 @@ TEST(TerminalKeyboard, ASignalLetsTheDisplayLookBeforeTheWaitGoesOn) {
         if (waits == 1) f.wake.write("x");
         if (waits == 2) f.input.write("k");
     };
-    EXPECT_EQ(describe(f.read(1)), "k");
+    EXPECT_EQ(keys_text(f.read(1)), "k");
     EXPECT_EQ(f.waits, 2);
 }
 
@@ -162,14 +131,14 @@ TEST(TerminalKeyboard, TakeRedrawReadsWhatArrivedAndKeepsTheOtherKeys) {
     EXPECT_TRUE(f.keys.take_redraw());
     EXPECT_FALSE(f.keys.take_redraw()) << "taken once";
     f.input.write("n\r");
-    EXPECT_EQ(describe(f.read(4)), "Ann<enter>");
+    EXPECT_EQ(keys_text(f.read(4)), "Ann<enter>");
 }
 
 TEST(TerminalKeyboard, TheEndOfInputIsAnEndKeyEveryTime) {
     Fixture f;
     f.input.write("y");
     f.input.close_writer();
-    EXPECT_EQ(describe(f.read(3)), "y<end><end>");
+    EXPECT_EQ(keys_text(f.read(3)), "y<closed><closed>");
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+
+// Keys as text, for tests to compare: a character as itself, every other key by what it
+// does, in angle brackets ("Ann<enter>").
+inline std::string key_text(const Key& key) {
+    switch (key.kind) {
+        case KeyKind::Char:
+            return std::string(1, static_cast<char>(key.ch));
+        case KeyKind::Erase:
+            return "<erase>";
+        case KeyKind::EraseWord:
+            return "<erase-word>";
+        case KeyKind::EraseLine:
+            return "<erase-line>";
+        case KeyKind::Enter:
+            return "<enter>";
+        case KeyKind::EndInput:
+            return "<end-input>";
+        case KeyKind::Redraw:
+            return "<redraw>";
+        case KeyKind::InputClosed:
+            return "<closed>";
+    }
+    return "<?>";
+}
+
+inline std::string keys_text(const std::vector<Key>& keys) {
+    std::string text;
+    for (const Key& key : keys)
+        text += key_text(key);
+    return text;
+}
