@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/printer.h"
 #include "console/terminal/control.h"
-#include "console/terminal/display.h"
+#include "console/terminal/terminal_display.h"
 #include "run/questionnaire.h"
 #include "support/memory_printer.h"
 #include "support/script_keyboard.h"

@@ -12,9 +12,9 @@
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
 #include "console/terminal/capabilities.h"
-#include "console/terminal/display.h"
-#include "console/terminal/keyboard.h"
 #include "console/terminal/session.h"
+#include "console/terminal/terminal_display.h"
+#include "console/terminal/terminal_keyboard.h"
 #include "console/transcript_display.h"
 
 namespace {

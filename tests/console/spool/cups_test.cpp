@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "console/spool/path_search.h"
-#include "console/spool/printer.h"
 #include "console/spool/process.h"
+#include "console/spool/spool_printer.h"
 #include "console/spool/test_support.h"
 #include "run/expected_rows.h"
 

@@ -1,4 +1,4 @@
-#include "console/spool/printer.h"
+#include "console/spool/spool_printer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

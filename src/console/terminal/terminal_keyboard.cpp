@@ -1,4 +1,4 @@
-#include "console/terminal/keyboard.h"
+#include "console/terminal/terminal_keyboard.h"
 
 #include <algorithm>
 #include <array>

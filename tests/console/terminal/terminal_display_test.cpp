@@ -1,4 +1,4 @@
-#include "console/terminal/display.h"
+#include "console/terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/spool/printer.h"
+#include "console/spool/spool_printer.h"
 
 #include <cstring>
 #include <utility>
