@@ -100,7 +100,9 @@ PaneRun run_in_pane(const std::string& command, const std::string& script) {
             pane.type(std::string(1, line[j]));
             echo.put_char(static_cast<unsigned char>(line[j]));
             if (!poll([&] { return shows(pane, echo); }, KEY_LIMIT)) {
-                run.failure = "'" + line.substr(0, j + 1) + "' was not echoed: " + pane.text();
+                run.failure = "'";
+                run.failure += line.substr(0, j + 1);
+                run.failure += "' was not echoed: " + pane.text();
                 return run;
             }
         }
