@@ -49,7 +49,8 @@ TEST(Charset, EachCharacterGoesOutAsItsSetsByteAndNeverAsAControl) {
         const bool appended = Charset::named(c.codeset).append(out, c.ch);
         const std::string what = std::string(c.codeset) + " U+" + std::to_string(c.ch);
         EXPECT_EQ(appended, c.bytes.has_value()) << what;
-        EXPECT_EQ(out, "<" + c.bytes.value_or("")) << what;
+        EXPECT_EQ(out.substr(1), c.bytes.value_or("")) << what;
+        EXPECT_EQ(out.front(), '<') << what;
     }
 }
 

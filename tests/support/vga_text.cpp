@@ -80,7 +80,8 @@ VgaDifference vga_difference(const VgaScreen& want, const VgaScreen& got) {
             attrs_differ = attrs_differ || w.attr != g.attr;
         }
         if (!chars_differ && !attrs_differ) continue;
-        const std::string number = (r < 10 ? " " : "") + std::to_string(r);
+        std::string number = std::to_string(r);
+        if (r < 10) number.insert(0, 1, ' ');
         difference.picture += number + " want |" + cp437::to_utf8(want.row_text(r)) + "|\n";
         difference.picture += number + " got  |" + cp437::to_utf8(got.row_text(r)) + "|\n";
         if (attrs_differ) {
