@@ -20,8 +20,9 @@ configure() {
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@" >/dev/null
 }
 
+# The program, or with `all` every target, so that tests are held to the warnings too.
 build() {
-  cmake --build "build-matrix/$1" -j "$jobs" --target talivornexa >"build-matrix/$1.log" 2>&1 ||
+  cmake --build "build-matrix/$1" -j "$jobs" --target "${2:-talivornexa}" >"build-matrix/$1.log" 2>&1 ||
     { cat "build-matrix/$1.log"; fail "$1: the build fails"; }
 }
 
@@ -50,10 +51,11 @@ debian_flags() {
 run() {
   local name=$1
   case "$name" in
-    gcc-release) configure "$name" g++ Release -DTALIVORNEXA_TESTS=OFF ;;
+    # Every target, tests and benchmarks too, in the build type that warns the most.
+    gcc-release) configure "$name" g++ Release -DTALIVORNEXA_TESTS=ON -DTALIVORNEXA_BENCH=ON ;;
     gcc-debug) configure "$name" g++ Debug -DTALIVORNEXA_TESTS=OFF ;;
     clang-release) configure "$name" clang++ Release -DTALIVORNEXA_TESTS=OFF ;;
-    clang-debug) configure "$name" clang++ Debug -DTALIVORNEXA_TESTS=OFF ;;
+    clang-debug) configure "$name" clang++ Debug -DTALIVORNEXA_TESTS=ON -DTALIVORNEXA_BENCH=ON ;;
     clang-relwithdebinfo) configure "$name" clang++ RelWithDebInfo -DTALIVORNEXA_TESTS=OFF ;;
     clang-libcxx)
       CXXFLAGS="${CXXFLAGS:-} -stdlib=libc++" LDFLAGS="${LDFLAGS:-} -stdlib=libc++" \
@@ -66,7 +68,10 @@ run() {
         -DTALIVORNEXA_HARDENING_TEST=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON ;;
     *) fail "unknown build '$name'; known: ${all[*]}" ;;
   esac
-  build "$name"
+  case "$name" in
+    gcc-release | clang-debug) build "$name" all ;;
+    *) build "$name" ;;
+  esac
   smoke "$name"
   case "$name" in
     clang-libcxx)

@@ -18,7 +18,8 @@ for group in "${@:-test}"; do
     # The Linux console test: the kernel comes from apt-get download, not from here.
     console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
     # The builds of scripts/ci_matrix.sh beyond the default one.
-    matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts) ;;
+    matrix) packages+=(cmake make g++ clang libc++-dev libc++abi-dev dpkg-dev devscripts
+      pkg-config libncurses-dev libgtest-dev libvterm-dev) ;;
     fuzz) packages+=(cmake make clang libclang-rt-14-dev pkg-config libvterm-dev libncurses-dev) ;;
     format) packages+=(clang-format git) ;;
     bench) packages+=(cmake make g++ pkg-config libncurses-dev) ;;
