@@ -12,12 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "run/questionnaire.h"
-#include "support/memory_printer.h"
 #include "support/qemu_console.h"
-#include "support/script_keyboard.h"
 #include "support/typed_run.h"
 #include "support/vga_text.h"
 
@@ -60,39 +55,6 @@ fs::path kernel_image() {
         if (entry.path().filename().string().starts_with("vmlinuz-")) return entry.path();
     }
     return {};
-}
-
-// Records the screen at each of the title's pauses, each colour's frame once.
-class TitleFrames : public Display {
-  public:
-    void show(const Screen&) override {}
-    void finish(const Screen&) override {}
-    void pause(const Screen& screen, milliseconds, const std::function<bool()>&) override {
-        if (frames.empty() || !same_cells(frames.back(), screen)) frames.push_back(screen);
-    }
-    std::vector<Screen> frames;
-
-  private:
-    static bool same_cells(const Screen& a, const Screen& b) {
-        for (int r = 1; r <= SCREEN_ROWS; ++r) {
-            for (int c = 1; c <= SCREEN_COLS; ++c) {
-                if (a.cell(r, c) != b.cell(r, c)) return false;
-            }
-        }
-        return true;
-    }
-};
-
-std::vector<Screen> title_frames() {
-    TitleFrames display;
-    ScriptKeyboard keyboard("");
-    Console console(display, keyboard);
-    MemoryPrinter printer;
-    try {
-        run_questionnaire(console, printer);
-    } catch (const InputEnded&) {
-    }
-    return display.frames;
 }
 
 // The whole run, with one reply to the hard-copy question that is neither Y nor N.
@@ -190,7 +152,7 @@ TEST_P(LinuxConsole, WholeRunShowsTheProgramsScreenCellForCell) {
     ASSERT_TRUE(fs::exists(initramfs)) << initramfs << " is missing; `make console-test` makes it";
     const std::vector<std::string> keys = replies();
     const std::vector<Screen> screens = model_screens(keys);
-    const std::vector<Screen> frames = title_frames();
+    const std::vector<Screen> frames = model_title_frames();
     ASSERT_EQ(frames.size(), 7u) << "the title has a frame for each of its colours";
 
     QemuConsole pc(kernel, initramfs, kernel_command_line(mode));

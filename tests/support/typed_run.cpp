@@ -1,6 +1,7 @@
 #include "support/typed_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -30,6 +31,24 @@ class NoDisplay : public Display {
   public:
     void show(const Screen&) override {}
     void finish(const Screen&) override {}
+};
+
+bool same_cells(const Screen& a, const Screen& b) {
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            if (!(a.cell(r, c) == b.cell(r, c))) return false;
+        }
+    }
+    return true;
+}
+
+// Keeps each screen the title pauses on, once.
+class PauseRecorder : public NoDisplay {
+  public:
+    void pause(const Screen& screen, milliseconds, const std::function<bool()>&) override {
+        if (frames.empty() || !same_cells(frames.back(), screen)) frames.push_back(screen);
+    }
+    std::vector<Screen> frames;
 };
 
 std::string typed(const std::vector<std::string>& replies, std::size_t count) {
@@ -123,6 +142,20 @@ Screen model_title_screen() {
     Screen screen = console.screen();
     screen.set_observer(nullptr);
     return screen;
+}
+
+std::vector<Screen> model_title_frames() {
+    PauseRecorder display;
+    ScriptKeyboard keyboard("");
+    Console console(display, keyboard);
+    MemoryPrinter printer;
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+    }
+    for (Screen& frame : display.frames)
+        frame.set_observer(nullptr);
+    return display.frames;
 }
 
 TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,

@@ -27,6 +27,10 @@ Screen model_screen_after(const std::vector<std::string>& replies);
 // colour, before the name prompt clears it.
 Screen model_title_screen();
 
+// The title's frames in order, one for each of its colours, as the in-memory console
+// shows them at its pauses before the name is asked.
+std::vector<Screen> model_title_frames();
+
 // The offset into the program's output at which each prompt was up, in order.
 struct TypedRun {
     std::vector<std::size_t> checkpoints;

@@ -13,13 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
 #include "console/cp437.h"
-#include "console/keyboard.h"
-#include "run/questionnaire.h"
-#include "support/memory_printer.h"
 #include "support/read_file.h"
-#include "support/script_keyboard.h"
 #include "support/temporary_folder.h"
 #include "support/typed_run.h"
 #include "support/wine_console.h"
@@ -34,40 +29,6 @@ using std::chrono::seconds;
 constexpr milliseconds START_LIMIT{30000};
 constexpr milliseconds PROMPT_LIMIT{10000};
 constexpr int EXIT_INTERRUPTED = 130;
-
-bool same_cells(const Screen& a, const Screen& b) {
-    for (int r = 1; r <= SCREEN_ROWS; ++r) {
-        for (int c = 1; c <= SCREEN_COLS; ++c) {
-            if (!(a.cell(r, c) == b.cell(r, c))) return false;
-        }
-    }
-    return true;
-}
-
-// Keeps each screen the title pauses on, once.
-class PauseRecorder : public Display {
-  public:
-    void show(const Screen&) override {}
-    void finish(const Screen&) override {}
-    void pause(const Screen& screen, milliseconds, const std::function<bool()>&) override {
-        if (frames.empty() || !same_cells(frames.back(), screen)) frames.push_back(screen);
-    }
-    std::vector<Screen> frames;
-};
-
-// The title's frames in order, one for each of its colours, as the in-memory console
-// shows them before the name is asked.
-std::vector<Screen> title_frames() {
-    PauseRecorder display;
-    ScriptKeyboard keyboard("");
-    Console console(display, keyboard);
-    MemoryPrinter printer;
-    try {
-        run_questionnaire(console, printer);
-    } catch (const InputEnded&) {
-    }
-    return display.frames;
-}
 
 // Polls `ready` until it holds or `limit` runs out.
 template <typename Ready>
@@ -116,7 +77,7 @@ std::string in_folder(const fs::path& dir, const std::string& command) {
 TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     const std::vector<std::string>& replies = whole_run_replies();
     const std::vector<Screen> screens = model_screens(replies);
-    const std::vector<Screen> title = title_frames();
+    const std::vector<Screen> title = model_title_frames();
     ASSERT_EQ(title.size(), 7u);
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
