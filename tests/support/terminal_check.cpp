@@ -231,6 +231,18 @@ bool control_listed(char ch, const TerminalCaps& caps) {
 
 }  // namespace
 
+std::string high_controls(std::string_view bytes) {
+    std::string found;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 && byte < 0xA0) {
+            found += std::to_string(byte);
+            found += " at " + std::to_string(i) + "; ";
+        }
+    }
+    return found;
+}
+
 std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         const auto byte = static_cast<unsigned char>(bytes[at]);

@@ -35,5 +35,9 @@ std::string with_scrolls_in_default_color(std::string_view bytes, std::string& b
 // capabilities does not list, with its offset; "" if there is none.
 std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps);
 
+// Every byte 0x80-0x9F in `bytes`, with its offset, which an 8-bit terminal takes for a C1
+// control; "" if there is none.
+std::string high_controls(std::string_view bytes);
+
 // Whether terminal row `row` starts with the size notice, as far as it fits.
 bool shows_size_notice(const VtermTerminal& terminal, int row);

@@ -15,6 +15,7 @@
 #include "support/pty_program.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"
+#include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
 namespace {
@@ -54,16 +55,6 @@ bool shows_box_top(const std::string& output, bool utf8) {
         top += "─";
     top += "┐";
     return row_text(output, 9, utf8) == top;
-}
-
-std::string high_controls(const std::string& bytes) {
-    std::string found;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 && byte < 0xA0)
-            found += std::to_string(byte) + " at " + std::to_string(i) + "; ";
-    }
-    return found;
 }
 
 const std::string PROMPT = "Hello, what is your name?";

@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "console/terminal/renderer.h"
 #include "support/screen_operations.h"
+#include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
 namespace {
@@ -29,16 +30,6 @@ const Terminal TERMINALS[] = {
 
 GlyphEncoder latin1_on(const Terminal& terminal) {
     return GlyphEncoder(Charset::named("ISO-8859-1"), terminal.set);
-}
-
-std::string high_controls(const std::string& bytes) {
-    std::string found;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 && byte < 0xA0)
-            found += std::to_string(byte) + " at " + std::to_string(i) + "; ";
-    }
-    return found;
 }
 
 void put(Screen& screen, int row, int col, const char* utf8) {
