@@ -81,6 +81,46 @@ void row(const std::string& figure, const std::string& measured, const std::stri
 // The Windows program under Wine (bench/run.sh names it when it could build it): the
 // bytes Wine's console sends a terminal for the run typed key by key, against the Linux
 // program's in the same kind of pane.
+// The whole run and its typed characters on another terminal type, with what ncurses sends
+// for the same frames there.
+struct OtherTerminal {
+    TerminalRun run;
+    NcursesReplay ncurses;
+    std::vector<std::size_t> echoes;
+    std::vector<std::size_t> ncurses_echoes;
+};
+
+OtherTerminal measure_on(const std::string& script, const char* term) {
+    OtherTerminal other;
+    other.run = run_on_terminal(script, terminal_caps(term));
+    other.ncurses = replay_with_ncurses(other.run.frames, term);
+    other.echoes = echo_bytes(other.run.char_echo, other.run.frame_bytes);
+    other.ncurses_echoes = echo_bytes(other.run.char_echo, other.ncurses.frame_bytes);
+    return other;
+}
+
+// Rows 1x and 2x for another terminal type, each against ncurses on the same type.
+void other_terminal_rows(const std::string& id, const std::string& label, const char* term,
+                         const std::string& note, const OtherTerminal& other,
+                         std::size_t transcript_bytes) {
+    const std::size_t total = other.run.total_bytes;
+    const std::size_t ncurses_total = other.ncurses.total_bytes;
+    row("1" + id + ". Bytes to the terminal, " + label, bytes_text(total),
+        "ncurses " + bytes_text(ncurses_total),
+        fixed(static_cast<double>(total) / static_cast<double>(ncurses_total), 2), "< ncurses",
+        total < ncurses_total);
+    row("   TERM=" + std::string(term) + ", " + note, "",
+        "plain transcript " + bytes_text(transcript_bytes),
+        fixed(static_cast<double>(total) / static_cast<double>(transcript_bytes), 2), "", true);
+    // A reply that wraps scrolls in a row, which some terminal types need written out cell
+    // by cell.
+    const std::size_t most = max_of(other.echoes);
+    const std::size_t ncurses_most = max_of(other.ncurses_echoes);
+    row("2" + id + ". Typed character, " + label + ", max", bytes_text(most),
+        "ncurses " + bytes_text(ncurses_most), "", "< ncurses", most < ncurses_most);
+    row("   median", bytes_text(median_of(other.echoes)), "", "", "", true);
+}
+
 bool windows_rows(const std::string& script) {
     const char* exe = std::getenv("TALIVORNEXA_WINDOWS_EXE");
     if (exe == nullptr) {
@@ -138,13 +178,8 @@ int main() {
     const std::vector<std::size_t> echoes = echo_bytes(terminal.char_echo, terminal.frame_bytes);
     const std::vector<std::size_t> ncurses_echoes =
         echo_bytes(terminal.char_echo, ncurses.frame_bytes);
-    const TerminalRun no_bce = run_on_terminal(script, terminal_caps(NO_BCE_TERM_NAME));
-    const NcursesReplay ncurses_no_bce = replay_with_ncurses(no_bce.frames, NO_BCE_TERM_NAME);
-    const std::vector<std::size_t> no_bce_echoes = echo_bytes(no_bce.char_echo, no_bce.frame_bytes);
-    const TerminalRun linux_console = run_on_terminal(script, terminal_caps(LINUX_TERM_NAME));
-    const NcursesReplay ncurses_linux = replay_with_ncurses(linux_console.frames, LINUX_TERM_NAME);
-    const std::vector<std::size_t> linux_echoes =
-        echo_bytes(linux_console.char_echo, linux_console.frame_bytes);
+    const OtherTerminal no_bce = measure_on(script, NO_BCE_TERM_NAME);
+    const OtherTerminal linux_console = measure_on(script, LINUX_TERM_NAME);
     fs::remove_all(dir);
 
     const auto ratio = [](double a, double b) { return a / b; };
@@ -171,32 +206,9 @@ int main() {
         max_of(echoes) <= ECHO_GOAL);
     row("   median", bytes_text(median_of(echoes)),
         "ncurses " + bytes_text(median_of(ncurses_echoes)), "", "", true);
-    const std::string no_bce_name = std::string("   TERM=") + NO_BCE_TERM_NAME + ", no bce";
-    row("1b. Bytes to the terminal, no bce", bytes_text(no_bce.total_bytes),
-        "ncurses " + bytes_text(ncurses_no_bce.total_bytes),
-        fixed(ratio(no_bce.total_bytes, ncurses_no_bce.total_bytes), 2), "< ncurses",
-        no_bce.total_bytes < ncurses_no_bce.total_bytes);
-    row(no_bce_name, "", "plain transcript " + bytes_text(transcript_bytes),
-        fixed(ratio(no_bce.total_bytes, transcript_bytes), 2), "", true);
-    // A reply that wraps scrolls in a row of coloured blanks, written out cell by cell.
-    const std::size_t ncurses_no_bce_echo =
-        max_of(echo_bytes(no_bce.char_echo, ncurses_no_bce.frame_bytes));
-    row("2b. Typed character, no bce, max", bytes_text(max_of(no_bce_echoes)),
-        "ncurses " + bytes_text(ncurses_no_bce_echo), "", "< ncurses",
-        max_of(no_bce_echoes) < ncurses_no_bce_echo);
-    row("   median", bytes_text(median_of(no_bce_echoes)), "", "", "", true);
-    row("1c. Bytes to the terminal, linux", bytes_text(linux_console.total_bytes),
-        "ncurses " + bytes_text(ncurses_linux.total_bytes),
-        fixed(ratio(linux_console.total_bytes, ncurses_linux.total_bytes), 2), "< ncurses",
-        linux_console.total_bytes < ncurses_linux.total_bytes);
-    row("   TERM=linux, no SU or SD", "", "plain transcript " + bytes_text(transcript_bytes),
-        fixed(ratio(linux_console.total_bytes, transcript_bytes), 2), "", true);
-    const std::size_t ncurses_linux_echo =
-        max_of(echo_bytes(linux_console.char_echo, ncurses_linux.frame_bytes));
-    row("2c. Typed character, linux, max", bytes_text(max_of(linux_echoes)),
-        "ncurses " + bytes_text(ncurses_linux_echo), "", "< ncurses",
-        max_of(linux_echoes) < ncurses_linux_echo);
-    row("   median", bytes_text(median_of(linux_echoes)), "", "", "", true);
+    other_terminal_rows("b", "no bce", NO_BCE_TERM_NAME, "no bce", no_bce, transcript_bytes);
+    other_terminal_rows("c", "linux", LINUX_TERM_NAME, "no SU or SD", linux_console,
+                        transcript_bytes);
     row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",
         "cat of transcript " + fixed(cat.median_ms, 2) + " ms", fixed(to_cat, 2), "<= 2 x cat",
         to_cat <= TIME_GOAL);
