@@ -16,10 +16,7 @@ std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys
     for (char c : bytes)
         decoder.feed(static_cast<unsigned char>(c));
     decoder.abandon_sequence();
-    std::string keys;
-    while (decoder.has_key())
-        keys += key_text(decoder.take_key());
-    return keys;
+    return taken_keys_text(decoder);
 }
 
 struct Case {
@@ -149,10 +146,7 @@ TEST(InputDecoder, TakeAllTakesOneKindOutAndKeepsTheOrderOfTheRest) {
         decoder.feed(static_cast<unsigned char>(c));
     EXPECT_TRUE(decoder.take_all(KeyKind::Redraw));
     EXPECT_FALSE(decoder.take_all(KeyKind::Redraw));
-    std::string rest;
-    while (decoder.has_key())
-        rest += key_text(decoder.take_key());
-    EXPECT_EQ(rest, "ab<enter>");
+    EXPECT_EQ(taken_keys_text(decoder), "ab<enter>");
 }
 
 // Each case from a pipe and on a raw terminal alike.
@@ -269,9 +263,7 @@ TEST(InputDecoder, AnAbandonedSequenceLetsTheNextKeysThrough) {
         decoder.abandon_sequence();
         EXPECT_FALSE(decoder.in_sequence());
         decoder.feed('q');
-        std::string keys;
-        while (decoder.has_key())
-            keys += key_text(decoder.take_key());
+        const std::string keys = taken_keys_text(decoder);
         // After a lone Esc the 5 was Alt+5; after an introducer it was typed.
         EXPECT_EQ(keys, start == "\x1B"     ? "q"
                         : start == "\x1B[M" ? "M5q"

@@ -29,10 +29,7 @@ std::string decode(const std::vector<KeyEvent>& events) {
     KeyEventDecoder decoder;
     for (const KeyEvent& event : events)
         decoder.feed(event);
-    std::string keys;
-    while (decoder.has_key())
-        keys += key_text(decoder.take_key());
-    return keys;
+    return taken_keys_text(decoder);
 }
 
 struct Case {

@@ -35,3 +35,12 @@ inline std::string keys_text(const std::vector<Key>& keys) {
         text += key_text(key);
     return text;
 }
+
+// Every key a decoder holds, taken out of it, as text.
+template <typename Decoder>
+std::string taken_keys_text(Decoder& decoder) {
+    std::string text;
+    while (decoder.has_key())
+        text += key_text(decoder.take_key());
+    return text;
+}
