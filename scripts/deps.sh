@@ -12,8 +12,10 @@ for group in "${@:-test}"; do
       cups-bsd mandoc groff-base man-db dpkg-dev file)
       packages+=(libncurses-dev lintian)
       packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm))
-      # An 8-bit terminal: luit, and a Latin-1 locale made from the locales package.
-      packages+=(luit locales)
+      # An 8-bit terminal: luit, and a Latin-1 locale made from the locales package. This
+      # release's x11-utils carries luit; the separate luit package breaks x11-utils, which
+      # Chromium needs.
+      packages+=(x11-utils locales)
       latin1_locale=en_US.ISO-8859-1 ;;
     # The Linux console test: the kernel comes from apt-get download, not from here.
     console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
