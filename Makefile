@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test console-test sanitize fuzz bench install clean format format-check windows windows-test windows-zip
+.PHONY: all build run test console-test sanitize fuzz bench install clean format format-check windows windows-test windows-zip web web-serve web-test
 
 all: build
 
@@ -40,6 +40,28 @@ VERSION = $(shell grep -o 'project.talivornexa VERSION [0-9.]*' CMakeLists.txt |
 windows-zip: windows
 	packaging/windows/zip.sh build-windows/talivornexa-$(VERSION)-windows-x86_64.zip \
 		build-windows/talivornexa.exe README.md build-windows/copyright $(VERSION)
+
+# The web page, build-web/site/index.html: the same program built to WebAssembly with
+# Emscripten, in one file that any static host (or a file on a USB stick) serves.
+# Debian's emcc finds its JavaScript packages only on node's own path.
+export NODE_PATH ?= /usr/share/nodejs
+web:
+	@scripts/deps.sh web
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+
+WEB_PORT ?= 8026
+web-serve: web
+	@echo "The questionnaire is at http://localhost:$(WEB_PORT)/ (Ctrl-C stops serving it)"
+	python3 -m http.server --bind 127.0.0.1 --directory build-web/site $(WEB_PORT)
+
+# Whole runs of the page in headless Firefox and Chromium against the Linux program.
+web-test: web build
+	@scripts/deps.sh test web
+	@npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target web_tests
+	ctest --preset default --timeout 600 --no-tests=error -L web
 
 # Every test of one preset's build, with what the tests need installed first; the Linux
 # console test has its own target.
@@ -103,4 +125,4 @@ install: build
 	cmake --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb build-windows build-windows-test
+	rm -rf build build-sanitize build-clang build-fuzz build-bench build-matrix build-release build-deb build-windows build-windows-test build-web

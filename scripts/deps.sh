@@ -28,6 +28,10 @@ for group in "${@:-test}"; do
     # The Windows program cross-built, and its tests under Wine beside a Linux build.
     windows) packages+=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 zip unzip
       g++ pkg-config libncurses-dev libgtest-dev libvterm-dev tmux) ;;
+    # The web page built with Emscripten, its font from GNU Unifont's .hex glyphs, and the
+    # browsers and PDF reader its tests drive.
+    web) packages+=(cmake make emscripten nodejs unifont python3 firefox-esr chromium
+      poppler-utils $(command -v npm >/dev/null || echo npm)) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

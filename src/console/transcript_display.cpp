@@ -14,6 +14,7 @@ void TranscriptDisplay::show(const Screen& screen) {
 void TranscriptDisplay::before_wait(const Screen& screen) {
     shown_->before_wait(screen);
     lines_.before_wait(screen);
+    if (when_ == Lines::AtEachWait) transcript_.write(held_.take());
 }
 
 void TranscriptDisplay::after_input(const Screen& screen, bool echoed_by_terminal) {

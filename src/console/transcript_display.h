@@ -12,12 +12,16 @@
 // The screen drawn on the terminal the user types at, and kept as plain lines for
 // standard output when that is a file or a pipe (`> transcript.txt`, `| tee`). The lines
 // go out once the run is over: a reader that shows them on the same terminal would
-// otherwise write across the drawing.
+// otherwise write across the drawing. Where they go elsewhere (a web page's live region),
+// they go out at each wait instead.
 class TranscriptDisplay : public Display {
   public:
+    enum class Lines { AtTheEnd, AtEachWait };
+
     // The lines are in `charset`, the user's.
-    TranscriptDisplay(std::unique_ptr<Display> shown, ByteSink& transcript, Charset charset = {})
-        : shown_(std::move(shown)), transcript_(transcript), lines_(held_, charset) {}
+    TranscriptDisplay(std::unique_ptr<Display> shown, ByteSink& transcript, Charset charset = {},
+                      Lines when = Lines::AtTheEnd)
+        : shown_(std::move(shown)), transcript_(transcript), lines_(held_, charset), when_(when) {}
     // A run that ended without finish() still leaves what it wrote.
     ~TranscriptDisplay() override;
     TranscriptDisplay(const TranscriptDisplay&) = delete;
@@ -47,5 +51,6 @@ class TranscriptDisplay : public Display {
     ByteSink& transcript_;
     Held held_;
     PlainDisplay lines_;
+    Lines when_;
     bool finished_ = false;
 };

@@ -1,0 +1,36 @@
+# The web site: index.html, the program built to WebAssembly with the page that runs it,
+# all in the one file.
+set(TALIVORNEXA_UNIFONT "/usr/share/unifont/unifont.hex" CACHE FILEPATH
+  "GNU Unifont's glyphs in its .hex form, from which the page's font is made")
+set(web ${CMAKE_SOURCE_DIR}/web)
+
+# The program waits for keys and the clock inside the browser's event loop (Asyncify), and
+# is one script with its WebAssembly in it, so that the page also works from a file.
+target_link_options(talivornexa PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sSINGLE_FILE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH)
+
+# The font maker runs under node at build time (one file: this loader fetches a .wasm
+# beside it by URL, which node takes for no path).
+add_executable(talivornexa_font_bitmap ${web}/font_bitmap.cpp ${CMAKE_SOURCE_DIR}/src/console/cp437.cpp)
+target_include_directories(talivornexa_font_bitmap PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(talivornexa_font_bitmap PRIVATE talivornexa_warnings)
+target_link_options(talivornexa_font_bitmap PRIVATE -sNODERAWFS -sENVIRONMENT=node -sSINGLE_FILE)
+set(font_js ${CMAKE_BINARY_DIR}/font.js)
+add_custom_command(OUTPUT ${font_js}
+  COMMAND node $<TARGET_FILE:talivornexa_font_bitmap> ${TALIVORNEXA_UNIFONT} ${font_js}
+  DEPENDS talivornexa_font_bitmap ${TALIVORNEXA_UNIFONT} VERBATIM)
+
+set(site ${CMAKE_BINARY_DIR}/site/index.html)
+add_custom_command(OUTPUT ${site}
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web}/index.html.in -DSTYLE=${web}/style.css
+    -DFONT=${font_js} -DPAGE=${web}/page.js -DPROGRAM=$<TARGET_FILE:talivornexa>
+    -DOUTPUT=${site} -P ${web}/assemble.cmake
+  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${web}/page.js
+    ${web}/assemble.cmake VERBATIM)
+add_custom_target(talivornexa_site ALL DEPENDS ${site})
+
+# Who made what the page holds, the font among it, beside the page.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/copyright.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/site/copyright.txt
+  DEPENDS ${CMAKE_BINARY_DIR}/copyright VERBATIM)
+add_custom_target(talivornexa_site_copyright ALL DEPENDS ${CMAKE_BINARY_DIR}/site/copyright.txt)
