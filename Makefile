@@ -70,7 +70,7 @@ define run_tests
 	@npm ci --prefix tests/xterm --no-audit --no-fund --loglevel=error >/dev/null
 	cmake --preset $(1) >/dev/null
 	cmake --build --preset $(1) -j $(JOBS)
-	ctest --preset $(1) -j $(JOBS) --timeout 300 --no-tests=error -LE linux_console
+	ctest --preset $(1) -j $(JOBS) --timeout 300 --no-tests=error -LE 'linux_console|web'
 endef
 
 test:

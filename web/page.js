@@ -150,7 +150,8 @@
     let lastWasReturn = false;
     for (const c of text) {
       const code = c.codePointAt(0);
-      // A line end of any system is one Enter; other controls are not typed.
+      // A line end of any system is one Enter; other controls but the erase key are not
+      // typed.
       if (c === '\n' && lastWasReturn) {
         lastWasReturn = false;
         continue;
@@ -158,7 +159,10 @@
       lastWasReturn = c === '\r';
       if (c === '\r' || c === '\n') {
         push(kinds.Enter);
-      } else if (code >= 0x20 && code !== 0x7f) {
+      } else if (code === 0x7f || code === 0x08) {
+        // As a terminal takes them: the erase key.
+        push(kinds.Erase);
+      } else if (code >= 0x20) {
         push(kinds.Char, code);
       }
     }
@@ -289,12 +293,19 @@
     offerCopy,
   };
 
+  // Cells as they are seen: the character, its colours as 0xRRGGBB.
+  const cellsOf = (bytes) => Array.from({length: COLS * ROWS}, (_, i) => ({
+    ch: String.fromCodePoint(font.unicode[bytes[i * 3]]),
+    fg: PALETTE[bytes[i * 3 + 1] & 15],
+    bg: PALETTE[bytes[i * 3 + 2] & 15],
+  }));
+
   // What the page shows, for tests and benchmarks.
   window.talivornexa = {
-    cells: () => Array.from({length: COLS * ROWS}, (_, i) => ({
-      ch: String.fromCodePoint(font.unicode[drawn[i * 3]]),
-      fg: PALETTE[drawn[i * 3 + 1] & 15],
-      bg: PALETTE[drawn[i * 3 + 2] & 15],
+    cells: () => cellsOf(drawn),
+    // Every frame drawn, when window.talivornexaRecord was set before the page loaded.
+    frames: () => record.frames.map((f) => ({
+      at: f.at, cells: cellsOf(f.cells), cursor: {row: f.row, col: f.col, shown: f.cursorShown},
     })),
     cursor: () => ({...cursor}),
     waiting: () => wake !== null && head === queue.length,

@@ -1,0 +1,206 @@
+#!/usr/bin/env node
+// Runs the web page in a headless browser through puppeteer-core and prints what it
+// shows, for the C++ tests to compare with the program's own screens:
+//
+//   checkpoint K                  (once the K-th step's replies are in and the page waits;
+//                                  the last once the run is over)
+//   frame K                       (the K-th frame the title showed)
+//   cursor ROW COL HIDDEN
+//   row R CH FG BG 0 ...          (one line per row; CH a code point, FG and BG 0xRRGGBB)
+//   pixels Y X0 RGB...            (one row of the canvas's pixels during the title)
+//   blinks 1                      (the cursor went dark and lit again at the first prompt)
+//   answered-during-paste 0|1     (the page took other work while a paste was typed)
+//   scale W H CW CH RATIO         (the canvas's size in CSS pixels in a W x H window)
+//   print-dialogs N               (how often the page opened the print dialog)
+//
+// and writes live.txt (the live region's text), saved.bin and saved-name.txt (the copy
+// offered as a file) and page.pdf (the page printed) into OUT_DIR.
+//
+// Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
+// STEPS_FILE holds one step a line: "type" or "paste", a space, and a JSON string of the
+// keys, each reply ended with a line end; "\u007f" is Backspace, "\u0015" Ctrl-U, "\u0017"
+// Ctrl-W, "\u001b" Esc.
+'use strict';
+
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [browserName, executable, pageFile, outDir, stepsFile] = process.argv.slice(2);
+const WAIT = {timeout: 60000, polling: 20};
+const out = [];
+
+const steps = fs.readFileSync(stepsFile, 'utf8').split('\n').filter((l) => l).map((line) => {
+  const space = line.indexOf(' ');
+  return {how: line.slice(0, space), keys: JSON.parse(line.slice(space + 1))};
+});
+
+function shot(label, cells, cursor) {
+  out.push(label, `cursor ${cursor.row} ${cursor.col} ${cursor.shown ? 0 : 1}`);
+  for (let r = 0; r < 25; ++r) {
+    const row = cells.slice(r * 80, r * 80 + 80)
+        .map((c) => `${c.ch.codePointAt(0)} ${c.fg} ${c.bg} 0`);
+    out.push(`row ${r + 1} ${row.join(' ')}`);
+  }
+}
+
+async function pageShot(page, label) {
+  const {cells, cursor} = await page.evaluate(() => ({
+    cells: window.talivornexa.cells(),
+    cursor: window.talivornexa.cursor(),
+  }));
+  shot(label, cells, cursor);
+}
+
+const SPECIAL = {
+  '\u007f': [[], 'Backspace'],
+  '\u0015': [['Control'], 'u'],
+  '\u0017': [['Control'], 'w'],
+  '\u001b': [[], 'Escape'],
+  '\r': [[], 'Enter'],
+};
+
+async function typeKeys(page, keys) {
+  for (const c of keys) {
+    const special = SPECIAL[c];
+    if (!special) {
+      await page.keyboard.type(c);
+      continue;
+    }
+    const [modifiers, key] = special;
+    for (const m of modifiers) await page.keyboard.down(m);
+    await page.keyboard.press(key);
+    for (const m of modifiers.reverse()) await page.keyboard.up(m);
+  }
+}
+
+// A paste as the browser delivers one; true when the page answered while its keys were
+// still being typed.
+async function pasteKeys(page, keys) {
+  await page.evaluate((text) => {
+    // Firefox keeps a script's data out of a paste event it makes; the page reads the
+    // event's clipboardData alone.
+    const event = new ClipboardEvent('paste', {bubbles: true, cancelable: true});
+    Object.defineProperty(event, 'clipboardData', {value: {getData: () => text}});
+    document.dispatchEvent(event);
+  }, keys);
+  let answered = false;
+  for (;;) {
+    const queued = await page.evaluate(() => window.talivornexa.keysQueued());
+    if (queued === 0) return answered;
+    answered = true;
+  }
+}
+
+// The title's frames as the page drew them, each once, up to the first prompt.
+function titleFrames(frames) {
+  const shown = [];
+  for (const frame of frames) {
+    if (frame.cursor.shown) break;
+    const last = shown[shown.length - 1];
+    const same = (a, b) => a.ch === b.ch && a.fg === b.fg && a.bg === b.bg;
+    if (last && last.cells.every((c, i) => same(c, frame.cells[i]))) continue;
+    shown.push(frame);
+  }
+  return shown;
+}
+
+async function titleChecks(page) {
+  // The box's top row (screen row 9) at the double line's first scan line, and the row
+  // of the title's letters; each from the box's left edge to its right one.
+  const pixelRows = await page.evaluate(() => {
+    const context = document.getElementById('screen').getContext('2d');
+    return [8 * 16 + 6, 9 * 16 + 4].map((y) => {
+      const data = context.getImageData(180, y, 41 * 9, 1).data;
+      const rgb = [];
+      for (let i = 0; i < data.length; i += 4) rgb.push(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
+      return {y, rgb};
+    });
+  });
+  for (const {y, rgb} of pixelRows) out.push(`pixels ${y} 180 ${rgb.join(' ')}`);
+}
+
+async function scaleChecks(page) {
+  for (const [width, height] of [[800, 600], [1500, 900], [2300, 1250]]) {
+    await page.setViewport({width, height});
+    await page.waitForFunction((w) => window.innerWidth === w, WAIT, width);
+    const size = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return [parseFloat(canvas.style.width), parseFloat(canvas.style.height),
+              window.devicePixelRatio];
+    });
+    out.push(`scale ${width} ${height} ${size.join(' ')}`);
+  }
+}
+
+const browser = await puppeteer.launch({
+  browser: browserName, executablePath: executable, headless: true,
+  args: browserName === 'chrome' ? ['--no-sandbox'] : [],
+});
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  // The print dialog, which a headless browser would hold the page in, only counted;
+  // the page's print layout is printed to PDF instead.
+  await page.evaluateOnNewDocument(() => {
+    window.talivornexaRecord = true;
+    window.printDialogs = 0;
+    window.print = () => { ++window.printDialogs; };
+  });
+  await page.goto(`file://${path.resolve(pageFile)}`);
+  await page.waitForFunction(() => window.talivornexa && window.talivornexa.firstFrameAt() !== null,
+                             WAIT);
+  await titleChecks(page);
+
+  let enters = 0;
+  for (const [k, step] of steps.entries()) {
+    if (step.how === 'paste') {
+      out.push(`answered-during-paste ${await pasteKeys(page, step.keys) ? 1 : 0}`);
+    } else {
+      await typeKeys(page, step.keys);
+    }
+    enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
+    const last = k === steps.length - 1;
+    await page.waitForFunction((n, over) => {
+      const t = window.talivornexa;
+      if (t.entersTaken() !== n) return false;
+      return over ? !t.cursor().shown : t.waiting();
+    }, WAIT, enters, last).catch(async (e) => {
+      const state = await page.evaluate(() => ({enters: window.talivornexa.entersTaken(),
+                                                 queued: window.talivornexa.keysQueued(), cursor: window.talivornexa.cursor(), screen: window.talivornexa.cells().map((c) => c.ch).join("")}));
+      state.errors = errors;
+      throw new Error(`step ${k} (${JSON.stringify(step.keys.slice(0, 40))}): ${enters} replies ` +
+                      `expected, ${JSON.stringify(state)} (${e.message})`);
+    });
+    if (k === 0) {
+      const frames = await page.evaluate(() => window.talivornexa.frames());
+      titleFrames(frames).forEach((f, i) => shot(`frame ${i}`, f.cells, f.cursor));
+    }
+    await pageShot(page, `checkpoint ${k}`);
+    if (k === 0) {
+      await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
+      await page.waitForFunction(() => window.talivornexa.cursor().lit, WAIT);
+      out.push('blinks 1');
+    }
+  }
+
+  fs.writeFileSync(path.join(outDir, 'live.txt'), await page.evaluate(() => window.talivornexa.liveText()));
+  const copy = await page.evaluate(async () => {
+    const link = document.getElementById('save');
+    if (document.getElementById('copy').hidden) return null;
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return {name: link.download, bytes: Array.from(bytes), dialogs: window.printDialogs};
+  });
+  if (copy) {
+    fs.writeFileSync(path.join(outDir, 'saved.bin'), Buffer.from(copy.bytes));
+    fs.writeFileSync(path.join(outDir, 'saved-name.txt'), copy.name);
+    out.push(`print-dialogs ${copy.dialogs}`);
+    await page.pdf({path: path.join(outDir, 'page.pdf')});
+  }
+  await scaleChecks(page);
+  if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
+} finally {
+  await browser.close();
+}
+process.stdout.write(out.join('\n') + '\n');

@@ -1,0 +1,386 @@
+// The web page in real browsers (headless Firefox ESR and Chromium, driven by drive.mjs)
+// against the program's own screens and the Linux program's transcript and page.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "support/node_script.h"
+#include "support/program_sandbox.h"
+#include "support/read_file.h"
+#include "support/temporary_folder.h"
+#include "support/typed_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The PC's 16 text colours as a VGA shows them.
+constexpr std::array<int, 16> PC_RGB = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int CELL_WIDTH = 9;
+constexpr int CELL_HEIGHT = 16;
+
+struct Browser {
+    std::string name;        // as the test is named
+    std::string puppeteer;   // as puppeteer calls it
+    std::string executable;  // Debian's
+};
+
+const Browser FIREFOX{"Firefox", "firefox", "/usr/bin/firefox-esr"};
+const Browser CHROMIUM{"Chromium", "chrome", "/usr/bin/chromium"};
+
+// One step of typing: keys as the user types them ("\x7f" Backspace, "\x15" Ctrl-U,
+// "\x17" Ctrl-W, "\x1b" Esc), each reply ended with "\r"; or a paste of them.
+struct Step {
+    bool paste = false;
+    std::string keys;
+    std::size_t replies = 0;  // how many replies the step ends
+};
+
+std::string json_string(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// What the page showed and gave, as drive.mjs reports it.
+struct PageRun {
+    std::vector<TerminalShot> checkpoints;
+    std::vector<TerminalShot> title_frames;
+    std::map<std::string, std::vector<long>> facts;  // each report line by its first word
+    std::string live_text;
+    std::optional<std::string> saved;
+    std::string saved_name;
+    fs::path pdf;
+    TemporaryFolder folder;
+};
+
+std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& steps) {
+    auto run = std::make_unique<PageRun>();
+    const fs::path steps_file = run->folder.path / "steps";
+    {
+        std::ofstream out(steps_file);
+        for (const Step& step : steps)
+            out << (step.paste ? "paste " : "type ") << json_string(step.keys) << "\n";
+    }
+    std::istringstream out(
+        run_node({"node", TALIVORNEXA_WEB_DRIVER, browser.puppeteer, browser.executable,
+                  TALIVORNEXA_WEB_PAGE, run->folder.path.string(), steps_file.string()},
+                 run->folder.path / "errors"));
+    std::string word;
+    while (out >> word) {
+        if (word == "checkpoint" || word == "frame") {
+            std::string rest;
+            std::getline(out, rest);
+            std::istringstream shot(word + rest + "\n" + [&] {
+                std::string lines;
+                std::string line;
+                for (int i = 0; i < SCREEN_ROWS + 1 && std::getline(out, line); ++i)
+                    lines += line + "\n";
+                return lines;
+            }());
+            (word == "frame" ? run->title_frames : run->checkpoints)
+                .push_back(read_shot(shot, SCREEN_ROWS, SCREEN_COLS, word));
+            continue;
+        }
+        std::string line;
+        std::getline(out, line);
+        std::istringstream numbers(line);
+        std::vector<long>& values = run->facts[word];
+        for (long value = 0; numbers >> value;)
+            values.push_back(value);
+    }
+    run->live_text = read_file(run->folder.path / "live.txt").value_or("");
+    run->saved = read_file(run->folder.path / "saved.bin");
+    run->saved_name = read_file(run->folder.path / "saved-name.txt").value_or("");
+    run->pdf = run->folder.path / "page.pdf";
+    return run;
+}
+
+// Where the page shows otherwise than the screen, or "".
+std::string page_differs(const TerminalShot& page, const Screen& screen, bool cursor_shown) {
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        for (int c = 1; c <= SCREEN_COLS; ++c) {
+            const Cell& want = screen.cell(r, c);
+            const TerminalShot::Cell& got = page.cell(r, c);
+            if (got.ch == cp437::to_unicode(want.ch) && got.fg == PC_RGB[want.fg] &&
+                got.bg == PC_RGB[want.bg]) {
+                continue;
+            }
+            return "cell " + std::to_string(r) + "," + std::to_string(c) + " shows U+" +
+                   std::to_string(static_cast<unsigned>(got.ch)) + " " + std::to_string(got.fg) +
+                   " on " + std::to_string(got.bg) + "; the screen holds '" +
+                   cp437::to_utf8(std::string(1, static_cast<char>(want.ch))) + "' " +
+                   std::to_string(PC_RGB[want.fg]) + " on " + std::to_string(PC_RGB[want.bg]) +
+                   " (row: '" + cp437::to_utf8(screen.row_text(r)) + "')";
+        }
+    }
+    if (page.cursor_row != screen.row() || page.cursor_col != screen.col()) {
+        return "cursor at " + std::to_string(page.cursor_row) + "," +
+               std::to_string(page.cursor_col) + ", the screen's at " +
+               std::to_string(screen.row()) + "," + std::to_string(screen.col());
+    }
+    if (page.cursor_hidden == cursor_shown) {
+        return std::string("the cursor is ") + (cursor_shown ? "hidden" : "shown");
+    }
+    return "";
+}
+
+// The whole run's replies, the last one asking for the printed copy.
+std::vector<std::string> printed_run_replies() {
+    std::vector<std::string> replies = whole_run_replies();
+    replies.back() = "y";
+    return replies;
+}
+
+// The replies typed as a user would: the first two with line editing on the way, the
+// next 49 pasted in one block, the rest typed one by one.
+std::vector<Step> typed_steps(const std::vector<std::string>& replies) {
+    // Each edited reply gives the reply the run expects.
+    const std::map<std::size_t, std::string> edited{
+        {0, "Ann\x15Ro zz\x17\x7f" + replies[0].substr(2)},  // Ctrl-U, Ctrl-W, Backspace
+        {1, "77\x1b" + replies[1]},                          // Esc
+    };
+    constexpr std::size_t PASTED_FROM = 2;
+    constexpr std::size_t PASTED_TO = 51;
+    std::vector<Step> steps;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        const std::string keys = (edited.contains(i) ? edited.at(i) : replies[i]) + "\r";
+        ++count;
+        if (i >= PASTED_FROM && i < PASTED_TO) {
+            if (i == PASTED_FROM) steps.push_back({true, "", 0});
+            steps.back().keys += keys;
+            steps.back().replies = count;
+            continue;
+        }
+        steps.push_back({false, keys, count});
+    }
+    return steps;
+}
+
+// The replies as lines, each ended with `line_end`.
+std::string joined_lines(const std::vector<std::string>& replies, const std::string& line_end) {
+    std::string input;
+    for (const std::string& reply : replies)
+        input += reply + line_end;
+    return input;
+}
+
+// The Linux program's run of these replies with --plain: its transcript, and the copy it
+// saved where no spooler takes it.
+struct LinuxRun {
+    std::string transcript;
+    std::string page;
+};
+
+LinuxRun linux_run(const std::vector<std::string>& replies) {
+    ProgramSandbox sandbox;
+    const ProgramOutcome outcome = sandbox.run({"--plain"}, joined_lines(replies, "\n"));
+    LinuxRun run{outcome.out, ""};
+    for (const auto& entry : fs::directory_iterator(sandbox.working_folder()))
+        run.page = read_file(entry.path()).value_or("");
+    return run;
+}
+
+// The printed PDF's lines rebuilt from where each word stands, a column being the width of
+// one character: a PDF holds no spaces, only positions. Shifted so that the leftmost
+// text stands in the first column; blank lines leave no trace.
+std::vector<std::string> pdf_lines(const fs::path& pdf, int& pages) {
+    const TemporaryFolder folder;
+    const fs::path text = folder.path / "bbox.html";
+    const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + text.string() + "'";
+    if (std::system(command.c_str()) != 0) return {};
+    const std::string html = read_file(text).value_or("");
+    pages = 0;
+    for (std::size_t at = 0; (at = html.find("<page ", at)) != std::string::npos; ++at)
+        ++pages;
+    struct Word {
+        double x_min, y_min, x_max;
+        std::string text;
+    };
+    std::vector<Word> words;
+    const std::regex word_pattern(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word_pattern);
+         it != std::sregex_iterator(); ++it) {
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+    }
+    if (words.empty()) return {};
+    double left = words[0].x_min;
+    double width = 0;
+    std::size_t characters = 0;
+    for (const Word& w : words) {
+        left = std::min(left, w.x_min);
+        width += w.x_max - w.x_min;
+        characters += cp437::from_utf8(w.text).size();
+    }
+    const double column = width / static_cast<double>(characters);
+    // Each line's words by where they start; a line by where its words' tops are.
+    std::map<long, std::map<double, std::string>> rows;
+    for (const Word& w : words)
+        rows[std::lround(w.y_min)][w.x_min] = w.text;
+    std::vector<std::string> lines;
+    for (const auto& [top, row] : rows) {
+        std::string& line = lines.emplace_back();
+        for (const auto& [x, text] : row) {
+            const auto col = static_cast<std::size_t>(std::lround((x - left) / column));
+            if (line.size() < col) line.append(col - line.size(), ' ');
+            line += text;
+        }
+    }
+    return lines;
+}
+
+// The page's lines with no blank ones, shifted as pdf_lines() shifts them.
+std::vector<std::string> page_lines(const std::string& page) {
+    std::vector<std::string> lines;
+    std::istringstream in(page);
+    std::size_t indent = std::string::npos;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        if (line.empty()) continue;
+        indent = std::min(indent, line.find_first_not_of(' '));
+        lines.push_back(line);
+    }
+    for (std::string& line : lines)
+        line.erase(0, indent);
+    return lines;
+}
+
+class WebPage : public ::testing::TestWithParam<Browser> {
+  protected:
+    // One whole printed run per browser, shared by the tests that look at it.
+    static const PageRun& whole_run(const Browser& browser) {
+        static std::map<std::string, std::unique_ptr<PageRun>> runs;
+        auto& run = runs[browser.name];
+        if (!run) run = drive(browser, typed_steps(printed_run_replies()));
+        return *run;
+    }
+    static const LinuxRun& linux() {
+        static const LinuxRun run = linux_run(printed_run_replies());
+        return run;
+    }
+};
+
+TEST_P(WebPage, ShowsTheProgramsScreenAtEveryPromptAndAtTheEnd) {
+    const PageRun& run = whole_run(GetParam());
+    const std::vector<std::string> replies = printed_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Step> steps = typed_steps(replies);
+    ASSERT_EQ(run.checkpoints.size(), steps.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const bool over = steps[k].replies == replies.size();
+        // Every step but the last leaves the run waiting for the next reply.
+        EXPECT_EQ(page_differs(run.checkpoints[k], screens[steps[k].replies], !over), "")
+            << "after step " << k << " (" << steps[k].replies << " replies)";
+    }
+}
+
+TEST_P(WebPage, FlashesTheTitleThroughEachColourWithTheCursorHidden) {
+    const PageRun& run = whole_run(GetParam());
+    const std::vector<Screen> frames = model_title_frames();
+    ASSERT_EQ(run.title_frames.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(page_differs(run.title_frames[i], frames[i], false), "") << "frame " << i;
+    // The cursor went dark and lit again at the name prompt.
+    EXPECT_EQ(run.facts.at("blinks"), std::vector<long>{1});
+}
+
+// The title's first frame as the canvas drew it: the box's double line goes on through the
+// ninth pixel column of each cell, as a VGA draws line-drawing characters; the title's
+// letters leave it blank.
+TEST_P(WebPage, JoinsLineDrawingCharactersAcrossTheNinthColumn) {
+    const PageRun& run = whole_run(GetParam());
+    const Screen title = model_title_frames().front();
+    const std::vector<long>& pixels = run.facts.at("pixels");
+    // Two rows, each "Y X0" then 41 cells' pixels: the box's top edge at its first double
+    // line (screen row 9, the cell's scan line 6) and the title's row (10) at scan line 4.
+    const std::size_t per_row = 2 + 41 * CELL_WIDTH;
+    ASSERT_EQ(pixels.size(), 2 * per_row);
+    const long box = PC_RGB[title.cell(9, 21).fg];
+    const long blank = PC_RGB[title.cell(10, 36).bg];
+    const long x0 = pixels[1];
+    // From the corner's line (╔: the glyph's column 4 on) to the other corner's (╗).
+    for (long x = x0 + 3; x <= x0 + 40 * CELL_WIDTH + 5; ++x)
+        EXPECT_EQ(pixels[static_cast<std::size_t>(2 + x - x0)], box) << "x " << x;
+    for (int col = 36; col <= 46; ++col) {
+        const long x = (col - 1) * CELL_WIDTH + 8;
+        EXPECT_EQ(pixels[static_cast<std::size_t>(per_row + 2 + x - x0)], blank)
+            << "column " << col;
+    }
+}
+
+TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameReplies) {
+    EXPECT_EQ(whole_run(GetParam()).live_text, linux().transcript);
+}
+
+TEST_P(WebPage, PrintsTheLinuxPageOnOnePageAndOffersItsBytesAsAFile) {
+    const PageRun& run = whole_run(GetParam());
+    ASSERT_FALSE(linux().page.empty());
+    ASSERT_TRUE(run.saved.has_value());
+    EXPECT_EQ(*run.saved, linux().page);
+    EXPECT_TRUE(
+        std::regex_match(run.saved_name, std::regex(R"(talivornexa-report-\d{8}-\d{6}\.txt)")))
+        << run.saved_name;
+    EXPECT_EQ(run.facts.at("print-dialogs"), std::vector<long>{1});
+    int pages = 0;
+    EXPECT_EQ(pdf_lines(run.pdf, pages), page_lines(linux().page));
+    EXPECT_EQ(pages, 1);
+}
+
+// The canvas is 720x400 pixels shown at the largest whole multiple that fits the window.
+TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
+    const std::vector<long>& scale = whole_run(GetParam()).facts.at("scale");
+    struct Case {
+        long window_width, window_height, scale;
+    };
+    const std::vector<Case> cases{{800, 600, 1}, {1500, 900, 2}, {2300, 1250, 3}};
+    ASSERT_EQ(scale.size(), cases.size() * 5);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const long* got = &scale[i * 5];
+        EXPECT_EQ(got[0], cases[i].window_width);
+        EXPECT_EQ(got[2], 720 * cases[i].scale) << "window " << got[0] << "x" << got[1];
+        EXPECT_EQ(got[3], 400 * cases[i].scale) << "window " << got[0] << "x" << got[1];
+    }
+}
+
+// A paste of a megabyte: a name far past the longest reply, then the rest of a whole run.
+// The tab answers while it is typed, and every reply after the name still counts.
+TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
+    std::vector<std::string> replies = whole_run_replies();
+    replies[0] = std::string(1 << 20, 'R');
+    // Line ends as Windows writes them, each one Enter.
+    const auto run = drive(GetParam(), {{true, joined_lines(replies, "\r\n"), replies.size()}});
+    ASSERT_EQ(run->checkpoints.size(), 1u);
+    EXPECT_EQ(page_differs(run->checkpoints[0], model_screen_after(replies), false), "");
+    EXPECT_EQ(run->facts.at("answered-during-paste"), std::vector<long>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(FIREFOX, CHROMIUM),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
