@@ -178,7 +178,7 @@ try {
       titleFrames(frames).forEach((f, i) => shot(`frame ${i}`, f.cells, f.cursor));
     }
     await pageShot(page, `checkpoint ${k}`);
-    if (k === 0) {
+    if (k === 0 && !last) {
       await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
       await page.waitForFunction(() => window.talivornexa.cursor().lit, WAIT);
       out.push('blinks 1');
