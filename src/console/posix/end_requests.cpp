@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/ending_signals.h"
+#include "console/posix/ending_signals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/ending_signals.h"
+#include "console/posix/ending_signals.h"
 
 namespace ending_signals {
 

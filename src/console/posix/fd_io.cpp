@@ -21,6 +21,10 @@ bool write_fully(int fd, std::string_view bytes, int wait_ms) {
     return true;
 }
 
+long read_some(int fd, unsigned char* bytes, std::size_t size) {
+    return ::read(fd, bytes, size);
+}
+
 void drain(int fd) {
     char buffer[64];
     while (fd >= 0 && ::read(fd, buffer, sizeof buffer) > 0) {

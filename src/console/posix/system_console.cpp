@@ -11,10 +11,10 @@
 
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
-#include "console/terminal/capabilities.h"
-#include "console/terminal/session.h"
-#include "console/terminal/terminal_display.h"
-#include "console/terminal/terminal_keyboard.h"
+#include "console/posix/terminal/capabilities.h"
+#include "console/posix/terminal/session.h"
+#include "console/posix/terminal/terminal_display.h"
+#include "console/posix/terminal/terminal_keyboard.h"
 #include "console/transcript_display.h"
 
 namespace {
@@ -40,6 +40,22 @@ int keyboard_terminal() {
     return name == nullptr ? -1 : ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
 }
 
+// The display drawn on `out_fd`, with the keyboard that goes with it.
+std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps& caps,
+                                  const Charset& charset, std::unique_ptr<Keyboard>& keyboard) {
+    auto session = std::make_unique<TerminalSession>(STDIN_FILENO, out_fd);
+    if (session->raw()) {
+        keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
+                                                      session->edit_keys(), charset);
+    } else {
+        // Replies come as lines from a pipe or a file; the console shows them.
+        keyboard = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
+    }
+    return std::make_unique<TerminalDisplay>(
+        sink, std::move(session), colour_wanted(), caps,
+        GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
+}
+
 }  // namespace
 
 SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
@@ -48,13 +64,13 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
     const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
     const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(caps);
     if (automatic && isatty(STDOUT_FILENO)) {
-        display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset);
+        display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset, keyboard_);
     } else if (automatic && (terminal_fd_ = keyboard_terminal()) >= 0) {
         // Typed at a terminal with the output going elsewhere: the user still sees the
         // screens, and standard output gets them as plain lines.
         terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
         display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, caps, charset), *sink_, charset);
+            drawn_on(terminal_fd_, *terminal_sink_, caps, charset, keyboard_), *sink_, charset);
     } else {
         display_ = std::make_unique<PlainDisplay>(*sink_, charset);
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
@@ -67,21 +83,6 @@ SystemConsole::~SystemConsole() {
     console_.reset();
     display_.reset();
     if (terminal_fd_ >= 0) ::close(terminal_fd_);
-}
-
-std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& sink,
-                                                 const TerminalCaps& caps, const Charset& charset) {
-    auto session = std::make_unique<TerminalSession>(STDIN_FILENO, out_fd);
-    if (session->raw()) {
-        keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
-                                                       session->edit_keys(), charset);
-    } else {
-        // Replies come as lines from a pipe or a file; the console shows them.
-        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
-    }
-    return std::make_unique<TerminalDisplay>(
-        sink, std::move(session), colour_wanted(), caps,
-        GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
 }
 
 // A write that fails, to a reader that left or past a file-size limit, says so with EPIPE

@@ -1,4 +1,4 @@
-#include "console/spool/fallback_file.h"
+#include "console/posix/spool/fallback_file.h"
 
 #include "console/byte_sink.h"
 

@@ -1,4 +1,4 @@
-#include "console/spool/path_search.h"
+#include "console/posix/spool/path_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

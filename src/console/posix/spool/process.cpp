@@ -1,4 +1,4 @@
-#include "console/spool/process.h"
+#include "console/posix/spool/process.h"
 
 #include <dirent.h>
 #include <fcntl.h>

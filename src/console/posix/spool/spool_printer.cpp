@@ -1,11 +1,11 @@
-#include "console/spool/spool_printer.h"
+#include "console/posix/spool/spool_printer.h"
 
 #include <cstring>
 #include <utility>
 
-#include "console/spool/fallback_file.h"
-#include "console/spool/path_search.h"
-#include "console/spool/process.h"
+#include "console/posix/spool/fallback_file.h"
+#include "console/posix/spool/path_search.h"
+#include "console/posix/spool/process.h"
 #include "console/text_clean.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal/capabilities.h"
+#include "console/posix/terminal/capabilities.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "console/terminal/glyph_encoder.h"
+#include "console/posix/terminal/glyph_encoder.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/charset.h"
-#include "console/terminal/capabilities.h"
+#include "console/posix/terminal/capabilities.h"
 
 // How each character the renderer draws goes out on one terminal: in the terminal's
 // character set where it has the character; else a line or block of a box from the

@@ -1,4 +1,4 @@
-#include "console/terminal/modes.h"
+#include "console/posix/terminal/modes.h"
 
 namespace {
 

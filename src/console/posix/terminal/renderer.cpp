@@ -59,14 +59,14 @@
 // (`acsc`), entered with `smacs` (after `enacs` once, where the entry has it) and left
 // with `rmacs` before any other character and by the end of each draw.
 
-#include "console/terminal/renderer.h"
+#include "console/posix/terminal/renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 #include "console/cp437.h"
-#include "console/terminal/glyph_encoder.h"
+#include "console/posix/terminal/glyph_encoder.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "console/posix/terminal/capabilities.h"
+#include "console/posix/terminal/control.h"
+#include "console/posix/terminal/glyph_encoder.h"
+#include "console/posix/terminal/modes.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
-#include "console/terminal/capabilities.h"
-#include "console/terminal/control.h"
-#include "console/terminal/glyph_encoder.h"
-#include "console/terminal/modes.h"
 
 // Makes a terminal show the Screen in its top-left 80x25 cells. Each draw builds the
 // frame the terminal must show, then sends only the cells where a shadow copy of what

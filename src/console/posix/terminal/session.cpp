@@ -1,4 +1,4 @@
-#include "console/terminal/session.h"
+#include "console/posix/terminal/session.h"
 
 #include <array>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/terminal/signals.h"
+#include "console/posix/terminal/signals.h"
 
 TerminalSession::TerminalSession(int keyboard_fd, int out_fd)
     : keyboard_fd_(keyboard_fd), out_fd_(out_fd) {

@@ -5,7 +5,7 @@
 #include <termios.h>
 
 #include "console/input_decoder.h"
-#include "console/terminal/control.h"
+#include "console/posix/terminal/control.h"
 
 // The process's terminal while a TerminalDisplay draws on it: the keyboard in raw mode
 // (when it is a terminal), the signals caught, and everything put back on release,

@@ -1,7 +1,7 @@
-#include "console/terminal/signals.h"
+#include "console/posix/terminal/signals.h"
 
-#include "console/ending_signals.h"
 #include "console/fd_io.h"
+#include "console/posix/ending_signals.h"
 
 #include <array>
 #include <atomic>

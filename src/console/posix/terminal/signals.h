@@ -4,7 +4,7 @@
 
 #include <termios.h>
 
-#include "console/terminal/control.h"
+#include "console/posix/terminal/control.h"
 
 // The signals a program drawing on a terminal must answer, and the way back to a usable
 // terminal when the process dies. The handlers only note what arrived and ring a wake-up

@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_display.h"
+#include "console/posix/terminal/terminal_display.h"
 
 #include "console/keyboard.h"
 

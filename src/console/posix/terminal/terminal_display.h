@@ -5,8 +5,8 @@
 
 #include "console/byte_sink.h"
 #include "console/display.h"
-#include "console/terminal/control.h"
-#include "console/terminal/renderer.h"
+#include "console/posix/terminal/control.h"
+#include "console/posix/terminal/renderer.h"
 
 // The screen drawn on a real terminal. Each update goes out as one write; signals are
 // answered where the program waits: Ctrl-C and the like end the run (Interrupted),

@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_keyboard.h"
+#include "console/posix/terminal/terminal_keyboard.h"
 
 #include <algorithm>
 #include <array>

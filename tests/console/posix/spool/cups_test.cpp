@@ -19,10 +19,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "console/spool/path_search.h"
-#include "console/spool/process.h"
-#include "console/spool/spool_printer.h"
-#include "console/spool/test_support.h"
+#include "console/posix/spool/path_search.h"
+#include "console/posix/spool/process.h"
+#include "console/posix/spool/spool_printer.h"
+#include "console/posix/spool/test_support.h"
 #include "run/expected_rows.h"
 
 extern char** environ;

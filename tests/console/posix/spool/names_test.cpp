@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/spool/fallback_file.h"
-#include "console/spool/path_search.h"
-#include "console/spool/test_support.h"
+#include "console/posix/spool/fallback_file.h"
+#include "console/posix/spool/path_search.h"
+#include "console/posix/spool/test_support.h"
 
 namespace {
 

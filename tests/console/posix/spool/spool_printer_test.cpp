@@ -1,4 +1,4 @@
-#include "console/spool/spool_printer.h"
+#include "console/posix/spool/spool_printer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/spool/test_support.h"
+#include "console/posix/spool/test_support.h"
 #include "support/memory_printer.h"
 
 namespace {

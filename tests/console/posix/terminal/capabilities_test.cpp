@@ -1,4 +1,4 @@
-#include "console/terminal/capabilities.h"
+#include "console/posix/terminal/capabilities.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console/spool/path_search.h"
+#include "console/posix/spool/path_search.h"
 #include "support/pty_program.h"
 #include "support/temporary_folder.h"
 #include "support/terminal_shot.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/terminal/renderer.h"
+#include "console/posix/terminal/renderer.h"
 #include "support/screen_operations.h"
 #include "support/terminal_check.h"
 #include "support/vterm_terminal.h"

@@ -1,4 +1,4 @@
-#include "console/terminal/renderer.h"
+#include "console/posix/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 

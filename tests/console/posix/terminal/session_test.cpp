@@ -1,4 +1,4 @@
-#include "console/terminal/session.h"
+#include "console/posix/terminal/session.h"
 
 #include <gtest/gtest.h>
 

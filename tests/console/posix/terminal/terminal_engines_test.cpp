@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/terminal/capabilities.h"
+#include "console/posix/terminal/capabilities.h"
 #include "support/terminal_check.h"
 #include "support/terminal_shot.h"
 #include "support/typed_run.h"
