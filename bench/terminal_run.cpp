@@ -5,9 +5,9 @@
 
 #include "console/byte_sink.h"
 #include "console/console.h"
+#include "console/posix/terminal/control.h"
+#include "console/posix/terminal/terminal_display.h"
 #include "console/printer.h"
-#include "console/terminal/control.h"
-#include "console/terminal/terminal_display.h"
 #include "run/questionnaire.h"
 #include "support/memory_printer.h"
 #include "support/script_keyboard.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "console/posix/terminal/capabilities.h"
 #include "console/screen.h"
-#include "console/terminal/capabilities.h"
 
 // One scripted run drawn by the program's own terminal display on an 80x25 terminal,
 // typed key by key as a person would: each key is echoed and drawn before the next.

@@ -6,6 +6,6 @@
 #include "console/windows/print_spooler.h"
 using SystemPrinter = WindowsPrinter;
 #else
-#include "console/spool/spool_printer.h"
+#include "console/posix/spool/spool_printer.h"
 using SystemPrinter = SpoolPrinter;
 #endif
