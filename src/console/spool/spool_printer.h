@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/charset.h"
 #include "console/printer.h"
+#include "console/saved_report.h"
 
 // The job title that the spooler shows for the printed page.
 inline constexpr std::string_view JOB_TITLE = "TALIVORNEXA results";
@@ -18,12 +20,12 @@ struct SpoolSettings {
     std::chrono::milliseconds timeout{30000};
     // Where lp and lpr are looked for; none: this process's PATH.
     std::optional<std::string> search_path;
-    // Where a copy no spooler took is saved; empty: the current directory.
-    std::string directory;
+    // Where a copy no spooler took is saved: the first of these that takes it.
+    std::vector<ReportFolder> folders = report_folders();
     // The time in the saved copy's name.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
-    // The set the saved copy and the page on stderr are in: the user's, who reads them
-    // there. The spooler gets UTF-8 whatever the locale: CUPS reads text as UTF-8 unless
+    // The set the saved copy, the page on stderr and what is said of them are in: the
+    // user's, who reads them there. The spooler gets UTF-8 whatever the locale: CUPS reads text as UTF-8 unless
     // a job says otherwise, and its text filter has no other set.
     Charset charset;
 };
@@ -44,8 +46,8 @@ class SpoolPrinter : public Printer {
     explicit SpoolPrinter(SpoolSettings settings) : settings_(std::move(settings)) {}
 
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
-    // (where the copy was saved, or why even saving failed); empty when the spooler
-    // accepted the job or nothing was printed.
+    // (where the copy was saved, or why even saving failed), fit for a terminal; empty
+    // when the spooler took the whole page or nothing was printed.
     std::string finish(const SpoolWatch& watch = {});
     // The page finish() could neither hand to a spooler nor save; empty when either
     // took it.
