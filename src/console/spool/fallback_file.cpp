@@ -47,6 +47,7 @@ std::vector<ReportFolder> report_folders() {
     const char* home = std::getenv("HOME");
     if (home && *home) folders.push_back({std::string(HOME_FOLDER), home});
     const char* temporary = std::getenv("TMPDIR");
-    folders.push_back({std::string(TEMPORARY_FOLDER), temporary && *temporary ? temporary : "/tmp"});
+    folders.push_back(
+        {std::string(TEMPORARY_FOLDER), temporary && *temporary ? temporary : "/tmp"});
     return folders;
 }

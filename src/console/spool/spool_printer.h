@@ -25,8 +25,8 @@ struct SpoolSettings {
     // The time in the saved copy's name.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
     // The set the saved copy, the page on stderr and what is said of them are in: the
-    // user's, who reads them there. The spooler gets UTF-8 whatever the locale: CUPS reads text as UTF-8 unless
-    // a job says otherwise, and its text filter has no other set.
+    // user's, who reads them there. The spooler gets UTF-8 whatever the locale: CUPS reads
+    // text as UTF-8 unless a job says otherwise, and its text filter has no other set.
     Charset charset;
 };
 

@@ -124,8 +124,8 @@ std::string WindowsPrinter::finish(const SpoolWatch& /*watch*/) {
     const std::string failure = print(job);
     if (failure.empty()) return "";
 
-    const SavedReport report =
-        save_in_first_folder(settings_.charset.from_utf8(job), settings_.folders, settings_.clock());
+    const SavedReport report = save_in_first_folder(settings_.charset.from_utf8(job),
+                                                    settings_.folders, settings_.clock());
     if (!report.saved) unsaved_ = job;
     return failure + "; " + report.said;
 }

@@ -262,7 +262,7 @@ TEST_F(SpoolPrinterTest, TheSpoolersMessageIsMadeSafeInTheUsersSet) {
         std::string quoted;
     };
     const Case cases[] = {
-        {"an 8-bit CSI in Latin-1", "ISO-8859-1", "\\233?1049h \\351chec", "??1049h \xE9" "chec"},
+        {"an 8-bit CSI in Latin-1", "ISO-8859-1", "\\233?1049h \\351t\\351", "??1049h \xE9t\xE9"},
         {"a UTF-8 CSI", "UTF-8", "\\302\\233?1049h \\303\\251", "??1049h \u00e9"},
         {"a stray byte in UTF-8", "UTF-8", "\\233[2J", "?[2J"},
         {"an escape and a bell", "UTF-8", "\\033]0;owned\\007 x", "?]0;owned? x"},
@@ -351,9 +351,10 @@ TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
     SpoolPrinter p(settings);
     print_sample(p);
 
-    EXPECT_EQ(p.finish(), "no lp or lpr command was found; the report could not be saved in the "
-                          "test folder " +
-                              (out / "gone") + " (No such file or directory)");
+    EXPECT_EQ(p.finish(),
+              "no lp or lpr command was found; the report could not be saved in the "
+              "test folder " +
+                  (out / "gone") + " (No such file or directory)");
     EXPECT_EQ(p.unsaved_page(), sample_bytes());
 }
 
