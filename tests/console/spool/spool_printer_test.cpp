@@ -266,7 +266,7 @@ TEST_F(SpoolPrinterTest, TheSpoolersMessageIsMadeSafeInTheUsersSet) {
         {"a UTF-8 CSI", "UTF-8", "\\302\\233?1049h \\303\\251", "??1049h \u00e9"},
         {"a stray byte in UTF-8", "UTF-8", "\\233[2J", "?[2J"},
         {"an escape and a bell", "UTF-8", "\\033]0;owned\\007 x", "?]0;owned? x"},
-        {"a character KOI8-R has", "KOI8-R", "\\233\\301", "?\xC1"},
+        {"a Greek letter kept in ISO-8859-7", "ISO-8859-7", "\\233\\341", "?\xE1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
