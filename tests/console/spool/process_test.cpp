@@ -85,7 +85,7 @@ TEST(SpoolProcess, CountsTheInputTheCommandLeftUnread) {
         {"head -c 10 >/dev/null", page, page.size() - 10},
         {"head -c 10 >/dev/null; exit 3", page, page.size() - 10},
         {"exit 0", page, page.size()},
-        {"head -c 10 >/dev/null; exec 0<&-; sleep 0.1", big, big.size() - 10},
+        {"head -c 10 >/dev/null; exec 0<&-; echo closed", big, big.size() - 10},
         {"cat >/dev/null", big, 0},
     };
     for (const Case& c : cases) {
