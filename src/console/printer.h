@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/charset.h"
+#include "console/saved_report.h"
 #include "console/text_output.h"
 
 // The line printer: the same text operations as the screen, sent as UTF-8 lines with
@@ -32,13 +34,13 @@ struct SpoolSettings {
     std::chrono::milliseconds timeout{30000};
     // Where lp and lpr are looked for; none: this process's PATH.
     std::optional<std::string> search_path;
-    // Where a copy no spooler took is saved; empty: the current directory.
-    std::string directory;
+    // Where a copy no spooler took is saved: the first of these that takes it.
+    std::vector<ReportFolder> folders = report_folders();
     // The time in the saved copy's name.
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };
-    // The set the saved copy and the page on stderr are in: the user's, who reads them
-    // there. The spooler gets UTF-8 whatever the locale: CUPS reads text as UTF-8 unless
-    // a job says otherwise, and its text filter has no other set.
+    // The set the saved copy, the page on stderr and what is said of them are in: the
+    // user's, who reads them there. The spooler gets UTF-8 whatever the locale: CUPS reads
+    // text as UTF-8 unless a job says otherwise, and its text filter has no other set.
     Charset charset;
 };
 

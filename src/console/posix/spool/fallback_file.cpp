@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 SavedCopy save_report(std::string_view bytes, const std::string& directory, std::time_t when) {
     SavedCopy copy;
@@ -34,4 +36,18 @@ SavedCopy save_report(std::string_view bytes, const std::string& directory, std:
     }
     copy.saved = true;
     return copy;
+}
+
+std::string save_error_text(int error) {
+    return std::strerror(error);
+}
+
+std::vector<ReportFolder> report_folders() {
+    std::vector<ReportFolder> folders{{std::string(CURRENT_FOLDER), ""}};
+    const char* home = std::getenv("HOME");
+    if (home && *home) folders.push_back({std::string(HOME_FOLDER), home});
+    const char* temporary = std::getenv("TMPDIR");
+    folders.push_back(
+        {std::string(TEMPORARY_FOLDER), temporary && *temporary ? temporary : "/tmp"});
+    return folders;
 }

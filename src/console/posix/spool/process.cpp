@@ -205,7 +205,26 @@ void read_available(Fd& fd, std::string& kept) {
     }
 }
 
-// Writes what the pipe takes now; closes it when all is written or the reader is gone.
+// How many bytes wait in a pipe, read out to count them. The descriptor shares its
+// blocking mode with the command's standard input, so it is polled, never made
+// non-blocking.
+std::size_t count_waiting(const Fd& fd) {
+    std::array<char, 4096> buffer;
+    std::size_t count = 0;
+    pollfd p{fd.get(), POLLIN, 0};
+    while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return count;
+}
+
+// Writes what the pipe takes now; closes it when all is written or it fails, leaving the
+// rest unsent.
 void write_available(Fd& fd, std::string_view& rest) {
     while (fd.open() && !rest.empty()) {
         const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
@@ -216,7 +235,7 @@ void write_available(Fd& fd, std::string_view& rest) {
         } else if (errno == EAGAIN) {
             return;
         } else {
-            rest = {};
+            break;
         }
     }
     fd.reset();
@@ -306,7 +325,7 @@ ProcessResult run_process(const ProcessRun& run) {
         result.error = error;
         return result;
     }
-    in_read.reset();
+    // Our own copy of the read end stays open, to count what the command left unread.
     out_write.reset();
     err_write.reset();
     for (const Fd* fd : {&in_write, &out_read, &err_read})
@@ -352,5 +371,6 @@ ProcessResult run_process(const ProcessRun& run) {
     // waited for.
     read_available(out_read, result.out);
     read_available(err_read, result.err);
+    result.input_unread = rest.size() + count_waiting(in_read);
     return result;
 }

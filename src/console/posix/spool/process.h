@@ -29,6 +29,8 @@ struct ProcessResult {
     End end = End::NotStarted;
     int status = 0;  // the exit status, or the signal that ended it
     int error = 0;   // errno when it could not be started or watched
+    // The bytes of the input it never read: not sent, or left in its pipe when it ended.
+    std::size_t input_unread = 0;
     std::string out;
     std::string err;
 };

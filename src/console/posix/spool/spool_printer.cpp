@@ -28,23 +28,19 @@ std::string_view first_line(std::string_view text) {
     }
 }
 
-// The spooler's first words about the failure, safe to put on a terminal.
-std::string quoted_message(const ProcessResult& result) {
+// The spooler's first words about the failure, cut to a length fit for one line; made
+// safe for the terminal with the rest of the line.
+std::string quoted_message(const ProcessResult& result, const Charset& charset) {
     std::string_view line = first_line(result.err);
     if (line.empty()) line = first_line(result.out);
     if (line.size() > MAX_QUOTED) {
         // Cut before the character that would be split.
         std::size_t cut = MAX_QUOTED;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        while (charset.utf8() && cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
         line = line.substr(0, cut);
     }
-    std::string quoted;
-    for (char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        quoted += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
-    return quoted.empty() ? "" : " (\"" + quoted + "\")";
+    return line.empty() ? "" : " (\"" + std::string(line) + "\")";
 }
 
 std::string duration_text(std::chrono::milliseconds d) {
@@ -54,28 +50,36 @@ std::string duration_text(std::chrono::milliseconds d) {
 }
 
 std::string what_happened(std::string_view name, const ProcessResult& result,
-                          std::chrono::milliseconds timeout) {
+                          const SpoolSettings& settings, std::size_t page_size) {
     const std::string command(name);
+    const std::string quoted = quoted_message(result, settings.charset);
     switch (result.end) {
         case ProcessResult::End::NotStarted:
             return command + " could not be started (" + std::strerror(result.error) + ")";
         case ProcessResult::End::Unwatched:
             return command + " could not be waited for (" + std::strerror(result.error) +
-                   ") and was stopped" + quoted_message(result);
+                   ") and was stopped" + quoted;
         case ProcessResult::End::TimedOut:
-            return command + " did not finish within " + duration_text(timeout) +
-                   " and was stopped" + quoted_message(result);
+            return command + " did not finish within " + duration_text(settings.timeout) +
+                   " and was stopped" + quoted;
         case ProcessResult::End::Cancelled:
             return "printing with " + command + " was cancelled when the program was asked to end";
         case ProcessResult::End::Signalled:
-            return command + " was ended by signal " + std::to_string(result.status) +
-                   quoted_message(result);
+            return command + " was ended by signal " + std::to_string(result.status) + quoted;
         case ProcessResult::End::Exited:
             break;
     }
-    if (result.status < 0) return command + " ended in an unknown way" + quoted_message(result);
-    return command + " exited with status " + std::to_string(result.status) +
-           quoted_message(result);
+    if (result.status < 0) return command + " ended in an unknown way" + quoted;
+    if (result.status == 0) {
+        return command + " took only " + std::to_string(page_size - result.input_unread) +
+               " of the page's " + std::to_string(page_size) + " bytes" + quoted;
+    }
+    return command + " exited with status " + std::to_string(result.status) + quoted;
+}
+
+bool took_the_page(const ProcessResult& result) {
+    return result.end == ProcessResult::End::Exited && result.status == 0 &&
+           result.input_unread == 0;
 }
 
 }  // namespace
@@ -101,15 +105,13 @@ std::string SpoolPrinter::finish(const SpoolWatch& watch) {
             };
         }
         const ProcessResult result = run_process(run);
-        if (result.end == ProcessResult::End::Exited && result.status == 0) return "";
-        failure = what_happened(command.name, result, settings_.timeout);
+        if (took_the_page(result)) return "";
+        failure = what_happened(command.name, result, settings_, job.size());
         break;
     }
 
     const std::string page = settings_.charset.from_utf8(job);
-    const SavedCopy copy = save_report(page, settings_.directory, settings_.clock());
-    if (copy.saved) return failure + "; the report was saved to " + copy.path;
-    unsaved_ = page;
-    return failure + "; saving the report to " + copy.path + " failed too (" +
-           std::strerror(copy.error) + ")";
+    const SavedReport report = save_in_first_folder(page, settings_.folders, settings_.clock());
+    if (!report.saved) unsaved_ = page;
+    return terminal_text(failure + "; " + report.said, settings_.charset);
 }

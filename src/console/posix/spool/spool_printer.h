@@ -14,8 +14,8 @@ class SpoolPrinter : public Printer {
     explicit SpoolPrinter(SpoolSettings settings) : settings_(std::move(settings)) {}
 
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
-    // (where the copy was saved, or why even saving failed); empty when the spooler
-    // accepted the job or nothing was printed.
+    // (where the copy was saved, or why even saving failed), fit for a terminal; empty
+    // when the spooler took the whole page or nothing was printed.
     std::string finish(const SpoolWatch& watch = {});
     // The page finish() could neither hand to a spooler nor save; empty when either
     // took it.

@@ -271,12 +271,13 @@ TEST(SpoolCups, TheQueueDeviceReceivesTheReportByteForByte) {
     ASSERT_TRUE(succeeded(made_default)) << made_default.out << made_default.err;
 
     SpoolSettings settings;
-    settings.directory = dir / "saved";
-    std::filesystem::create_directory(settings.directory);
+    const std::string saved = dir / "saved";
+    std::filesystem::create_directory(saved);
+    settings.folders = {{"the test folder", saved}};
     SpoolPrinter printer(settings);
     printer.put_text(SAMPLE_PAGE);
     EXPECT_EQ(printer.finish(), "");
-    EXPECT_TRUE(std::filesystem::is_empty(settings.directory));
+    EXPECT_TRUE(std::filesystem::is_empty(saved));
 
     EXPECT_TRUE(queue_empty_within(30s)) << cups.log();
     EXPECT_EQ(device.received(), SAMPLE_PAGE) << cups.log();

@@ -71,6 +71,31 @@ TEST(SpoolProcess, ACommandThatStopsReadingEarlyDoesNotEndUs) {
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// What it never read, whether still unsent or left in the pipe when it ended.
+TEST(SpoolProcess, CountsTheInputTheCommandLeftUnread) {
+    struct Case {
+        const char* script;
+        std::string input;
+        std::size_t unread;
+    };
+    const std::string page(397, 'x');
+    const std::string big = big_input();
+    const Case cases[] = {
+        {"cat >/dev/null", page, 0},
+        {"head -c 10 >/dev/null", page, page.size() - 10},
+        {"head -c 10 >/dev/null; exit 3", page, page.size() - 10},
+        {"exit 0", page, page.size()},
+        {"head -c 10 >/dev/null; exec 0<&-; echo closed", big, big.size() - 10},
+        {"cat >/dev/null", big, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ProcessResult r = run_shell(c.script, c.input);
+        EXPECT_EQ(r.end, End::Exited);
+        EXPECT_EQ(r.input_unread, c.unread);
+    }
+}
+
 TEST(SpoolProcess, TheCommandGetsOnlyItsThreeStandardStreams) {
     const int stray = ::open("/dev/null", O_RDONLY);  // inheritable on purpose
     ASSERT_GE(stray, 0);

@@ -18,6 +18,15 @@ namespace {
 constexpr std::time_t LEAP_DAY_END = 1709251199;  // 2024-02-29 23:59:59 UTC
 const std::string SAVED_NAME = "talivornexa-report-20240229-235959.txt";
 
+// The one folder these printers save in, as the user would be told of it.
+std::vector<ReportFolder> test_folder(const std::string& path) {
+    return {{"the test folder", path}};
+}
+
+std::string saved_in_test_folder(const std::string& path) {
+    return "; the report was saved in the test folder as " + path;
+}
+
 // A short report with a code page 437 letter, ending in the form feed as the real one.
 void print_sample(Printer& printer) {
     printer.put_text("Value test results for: ");
@@ -67,7 +76,7 @@ class SpoolPrinterTest : public ::testing::Test {
         SpoolSettings settings;
         settings.timeout = timeout;
         settings.search_path = bin.path();
-        settings.directory = out.path();
+        settings.folders = test_folder(out.path());
         settings.clock = [] { return LEAP_DAY_END; };
         return SpoolPrinter(settings);
     }
@@ -148,7 +157,7 @@ TEST_F(SpoolPrinterTest, DefaultsToTheCommandsOnThisProcessPath) {
     fake_command("lp", "");
     const ScopedEnv path("PATH", bin.path() + ":" + std::getenv("PATH"));
     SpoolSettings settings;
-    settings.directory = out.path();
+    settings.folders = test_folder(out.path());
     SpoolPrinter p(settings);
     print_sample(p);
 
@@ -171,7 +180,6 @@ TEST_F(SpoolPrinterTest, AReportNoSpoolerTookIsSavedWithTheReason) {
         const char* lpr;  // the same for lpr
         std::string says;
     };
-    const std::string saved = "; the report was saved to ";
     const Case cases[] = {
         {"neither command", nullptr, nullptr, "no lp or lpr command was found"},
         {"lp fails, lpr not tried",
@@ -202,12 +210,78 @@ TEST_F(SpoolPrinterTest, AReportNoSpoolerTookIsSavedWithTheReason) {
         SpoolPrinter p = printer(std::chrono::milliseconds(300));
         print_sample(p);
 
-        EXPECT_EQ(p.finish(), c.says + saved + (out / SAVED_NAME));
+        EXPECT_EQ(p.finish(), c.says + saved_in_test_folder(out / SAVED_NAME));
         expect_saved_copy(out / SAVED_NAME);
         EXPECT_EQ(p.unsaved_page(), "");
         if (c.lp && c.lpr) {
             EXPECT_EQ(args_of("lpr"), std::nullopt);
         }
+    }
+}
+
+// Exiting 0 is no success while part of the page is still unread.
+TEST_F(SpoolPrinterTest, ASpoolerThatLeavesPartOfThePageHasFailed) {
+    struct Case {
+        const char* what;
+        std::string lp;
+        std::size_t taken;
+        std::string quote;
+    };
+    const std::size_t all_but_one = sample_bytes().size() - 1;
+    const Case cases[] = {
+        {"the first bytes only", "head -c 10 > '" + (bin / "lp.input") + "'; exit 0", 10, ""},
+        {"nothing at all", "exit 0", 0, ""},
+        {"all but the last byte, with a word on stderr",
+         "head -c " + std::to_string(all_but_one) + " >/dev/null; echo done >&2", all_but_one,
+         " (\"done\")"},
+    };
+    const std::string size = std::to_string(sample_bytes().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(out / SAVED_NAME);
+        write_file(bin / "lp", "#!/bin/sh\n" + c.lp + "\n", 0755);
+        fake_command("lpr", "");
+        SpoolPrinter p = printer();
+        print_sample(p);
+
+        EXPECT_EQ(p.finish(), "lp took only " + std::to_string(c.taken) + " of the page's " + size +
+                                  " bytes" + c.quote + saved_in_test_folder(out / SAVED_NAME));
+        expect_saved_copy(out / SAVED_NAME);
+        EXPECT_EQ(args_of("lpr"), std::nullopt);
+    }
+    EXPECT_EQ(read_file(bin / "lp.input"), sample_bytes().substr(0, 10));
+}
+
+// Whatever bytes the spooler says, the line that quotes it starts nothing on the
+// terminal, and is in the user's set.
+TEST_F(SpoolPrinterTest, TheSpoolersMessageIsMadeSafeInTheUsersSet) {
+    struct Case {
+        const char* what;
+        const char* codeset;
+        const char* said;  // printf's format for the spooler's stderr
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"an 8-bit CSI in Latin-1", "ISO-8859-1", "\\233?1049h \\351t\\351", "??1049h \xE9t\xE9"},
+        {"a UTF-8 CSI", "UTF-8", "\\302\\233?1049h \\303\\251", "??1049h \u00e9"},
+        {"a stray byte in UTF-8", "UTF-8", "\\233[2J", "?[2J"},
+        {"an escape and a bell", "UTF-8", "\\033]0;owned\\007 x", "?]0;owned? x"},
+        {"a Greek letter kept in ISO-8859-7", "ISO-8859-7", "\\233\\341", "?\xE1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(out / SAVED_NAME);
+        fake_command("lp", "printf '" + std::string(c.said) + "' >&2; exit 1");
+        SpoolSettings settings;
+        settings.search_path = bin.path();
+        settings.folders = test_folder(out.path());
+        settings.clock = [] { return LEAP_DAY_END; };
+        settings.charset = Charset::named(c.codeset);
+        SpoolPrinter p(settings);
+        print_sample(p);
+
+        EXPECT_EQ(p.finish(), "lp exited with status 1 (\"" + c.quoted + "\")" +
+                                  saved_in_test_folder(out / SAVED_NAME));
     }
 }
 
@@ -220,7 +294,7 @@ TEST_F(SpoolPrinterTest, ASavedCopyNeverReplacesAnExistingFile) {
     print_sample(p);
 
     const std::string third = out / "talivornexa-report-20240229-235959-3.txt";
-    EXPECT_EQ(p.finish(), "no lp or lpr command was found; the report was saved to " + third);
+    EXPECT_EQ(p.finish(), "no lp or lpr command was found" + saved_in_test_folder(third));
     expect_saved_copy(third);
     EXPECT_EQ(read_file(first), "older report");
     EXPECT_FALSE(std::filesystem::exists(out / "victim"));
@@ -259,10 +333,8 @@ TEST_F(SpoolPrinterTest, TheWatcherHearsWhoRunsAndACancelSavesThePageInstead) {
     SpoolPrinter p = printer();
     print_sample(p);
 
-    EXPECT_EQ(p.finish(watch),
-              "printing with lp was cancelled when the program was asked to end"
-              "; the report was saved to " +
-                  (out / SAVED_NAME));
+    EXPECT_EQ(p.finish(watch), "printing with lp was cancelled when the program was asked to end" +
+                                   saved_in_test_folder(out / SAVED_NAME));
     ::close(cancel[0]);
     ::close(cancel[1]);
     expect_saved_copy(out / SAVED_NAME);
@@ -274,14 +346,15 @@ TEST_F(SpoolPrinterTest, TheWatcherHearsWhoRunsAndACancelSavesThePageInstead) {
 TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
     SpoolSettings settings;
     settings.search_path = bin.path();
-    settings.directory = out / "gone";
+    settings.folders = test_folder(out / "gone");
     settings.clock = [] { return LEAP_DAY_END; };
     SpoolPrinter p(settings);
     print_sample(p);
 
-    EXPECT_EQ(p.finish(), "no lp or lpr command was found; saving the report to " +
-                              (out / "gone/") + SAVED_NAME +
-                              " failed too (No such file or directory)");
+    EXPECT_EQ(p.finish(),
+              "no lp or lpr command was found; the report could not be saved in the "
+              "test folder " +
+                  (out / "gone") + " (No such file or directory)");
     EXPECT_EQ(p.unsaved_page(), sample_bytes());
 }
 
@@ -291,7 +364,7 @@ TEST_F(SpoolPrinterTest, ThePageTheUserReadsIsInTheirSetAndTheSpoolerGetsUtf8) {
     const auto latin1_printer = [&](const std::string& directory) {
         SpoolSettings settings;
         settings.search_path = bin.path();
-        settings.directory = directory;
+        settings.folders = test_folder(directory);
         settings.clock = [] { return LEAP_DAY_END; };
         settings.charset = Charset::named("ISO-8859-1");
         SpoolPrinter p(settings);
