@@ -113,6 +113,11 @@ int background_code(int color) {
     return color == DEFAULT_COLOR ? 49 : 40 + ANSI_COLOR[color & 7];
 }
 
+// What the terminal gets: its output processing sends each line end as CR LF.
+std::size_t received_size(const std::string& bytes) {
+    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
 void keep_shorter(std::string& best, std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
 }
@@ -157,27 +162,95 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     const View view = view_of(screen);
     build_frame(screen, view);
     if (fresh_) clear_terminal(screen, view);
-    scroll(screen, view);
-    const int erase_from = erase_below_from(view);
-    for (int r = 1; r <= view.rows; ++r) {
-        if (r == erase_from) erase_below(view, r);
-        draw_row(view, r);
+    const int lines = scroll_lines(screen, view);
+    const bool typed = place_end(screen, view);
+    drawn_scrolls_ = screen.scroll_count();
+    drawn_view_ = view;
+    drawn_ = true;
+    if (lines == 0) return update(view, 0, ScrollWay::None, cursor_shown, typed);
+    // Which way of scrolling is shortest depends on where the cursor goes after it, so
+    // each is tried on a copy; the shortest is kept.
+    std::optional<TerminalRenderer> best;
+    std::string best_bytes;
+    for (const ScrollWay way : scroll_ways(lines)) {
+        TerminalRenderer trial = *this;
+        std::string bytes = trial.update(view, lines, way, cursor_shown, typed);
+        if (!best || received_size(bytes) < received_size(best_bytes)) {
+            best = std::move(trial);
+            best_bytes = std::move(bytes);
+        }
+    }
+    *this = std::move(*best);
+    return best_bytes;
+}
+
+// Where the cursor is left at the end of this draw; whether it moved on by one column
+// on its row, as a typed key moves it.
+bool TerminalRenderer::place_end(const Screen& screen, const View& view) {
+    if (view.rows == 0 || view.cols == 0) return false;
+    const int row = screen.row() - view.top + 1;
+    const int col = screen.col() - view.left + 1;
+    const bool typed = row == end_row_ && col == end_col_ + 1;
+    end_row_ = row;
+    end_col_ = col;
+    return typed;
+}
+
+std::vector<TerminalRenderer::ScrollWay> TerminalRenderer::scroll_ways(int lines) const {
+    std::vector<ScrollWay> ways{ScrollWay::None};
+    const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
+    const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
+    if (by_count) ways.push_back(ScrollWay::ByCount);
+    if (by_line) ways.push_back(ScrollWay::ByLine);
+    if (by_line && lines > 1) ways.push_back(ScrollWay::LineByLine);
+    return ways;
+}
+
+// Scrolls `lines` rows the given way, draws every cell that differs and leaves the
+// cursor where the user types; the bytes as the terminal gets them.
+std::string TerminalRenderer::update(const View& view, int lines, ScrollWay way, bool cursor_shown,
+                                     bool typed) {
+    if (way == ScrollWay::LineByLine) {
+        draw_line_by_line(view, lines);
+    } else {
+        if (way != ScrollWay::None) send_scroll(view, lines, way == ScrollWay::ByCount);
+        draw_cells(view);
     }
     if (view.rows > 0 && view.cols > 0) {
-        const int row = screen.row() - view.top + 1;
-        const int col = screen.col() - view.left + 1;
-        const bool typed = row == end_row_ && col == end_col_ + 1;
-        end_row_ = row;
-        end_col_ = col;
         move_to(end_row_, end_col_);
         if (cursor_shown) color_cursor_cell(end_row_, end_col_, typed);
     }
     // Between draws the terminal is in its own set, whatever else writes to it.
     set_line_drawing(false);
-    drawn_scrolls_ = screen.scroll_count();
-    drawn_view_ = view;
-    drawn_ = true;
     return with_cursor(cursor_shown);
+}
+
+void TerminalRenderer::draw_cells(const View& view) {
+    const int erase_from = erase_below_from(view);
+    for (int r = 1; r <= view.rows; ++r) {
+        if (r == erase_from) erase_below(view, r);
+        draw_row(view, r);
+    }
+}
+
+// As a printing terminal does: a line end at the bottom row scrolls one row, and what
+// is now there is drawn before the next one; the line end both scrolls and moves the
+// cursor to the next row's start. Before the last scroll each terminal row r shows what
+// the frame has `lines - k` rows higher, the rows above that as they are.
+void TerminalRenderer::draw_line_by_line(const View& view, int lines) {
+    std::array<Glyph, SCREEN_ROWS* SCREEN_COLS> frame = frame_;
+    for (int k = 1; k < lines; ++k) {
+        send_scroll(view, 1, false);
+        const int ahead = lines - k;
+        for (int r = 1; r <= view.rows; ++r) {
+            for (int c = 1; c <= view.cols; ++c)
+                at(frame_, r, c) = r > ahead ? at(frame, r - ahead, c) : shown(r, c);
+        }
+        draw_cells(view);
+    }
+    frame_ = frame;
+    send_scroll(view, 1, false);
+    draw_cells(view);
 }
 
 // The cursor is hidden while a draw moves it about, and shown at the end if the user is
@@ -292,21 +365,26 @@ void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
 
 // What the terminal shows moves up by the screen's scrolls since the last draw, and by
 // as much again as the part in view moved down; a scroll of the terminal's rows in
-// view then brings most of it where it belongs.
-void TerminalRenderer::scroll(const Screen& screen, const View& view) {
+// view then brings most of it where it belongs. The rows to scroll, up if positive; 0
+// where no scroll can be sent or it would not pay.
+int TerminalRenderer::scroll_lines(const Screen& screen, const View& view) const {
     const std::uint64_t count = screen.scroll_count() - drawn_scrolls_;
-    if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return;
+    if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return 0;
     const int lines = static_cast<int>(count) + view.top - drawn_view_.top;
-    if (lines == 0 || std::abs(lines) >= view.rows) return;
+    if (lines == 0 || std::abs(lines) >= view.rows) return 0;
     const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
     const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
-    if (!by_count && !by_line) return;
-    if (view.rows < size_.rows && !caps_.sets_scroll_region) return;
+    if (!by_count && !by_line) return 0;
+    if (view.rows < size_.rows && !caps_.sets_scroll_region) return 0;
     // Scrolling line by line costs the line ends too.
     const int worth = SCROLL_WORTH + (by_count ? 0 : 2 * std::abs(lines));
     if (matches_after_scroll(view, lines) <= matches_after_scroll(view, 0) + worth) {
-        return;  // the content did not move with the scroll (cleared or rewritten)
+        return 0;  // the content did not move with the scroll (cleared or rewritten)
     }
+    return lines;
+}
+
+void TerminalRenderer::send_scroll(const View& view, int lines, bool by_count) {
     set_scroll_region(view.rows);
     // On a wider terminal the rows brought in span the cells beyond the view too, which
     // must stay in the terminal's own colours; without bce no scroll is sent in a colour.
@@ -324,14 +402,17 @@ void TerminalRenderer::scroll(const Screen& screen, const View& view) {
     const auto first = shadow_.begin();
     const auto end = first + view.rows * SCREEN_COLS;
     const int moved = std::abs(lines) * SCREEN_COLS;
-    // Some terminals fill the new rows in another colour than the current one.
+    // A line end at the bottom margin and ESC M at the top bring in rows blank in the
+    // pen's colours, as an erase leaves them; some terminals fill the rows of SU and SD
+    // in their own background whatever the current one is.
     const Glyph unknown{UNKNOWN, NO_COLOR, NO_COLOR};
+    const Glyph fill = !by_count || pen_bg_ == DEFAULT_COLOR ? erased() : unknown;
     if (lines > 0) {
         std::copy(first + moved, end, first);
-        std::fill(end - moved, end, unknown);
+        std::fill(end - moved, end, fill);
     } else {
         std::copy_backward(first, end - moved, end);
-        std::fill(first, first + moved, unknown);
+        std::fill(first, first + moved, fill);
     }
 }
 

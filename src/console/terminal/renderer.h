@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/screen_view.h"
@@ -56,6 +57,10 @@ class TerminalRenderer {
     };
     // The part of the screen that is drawn, and from where.
     using View = ScreenView;
+    // How the rows that moved are brought where they belong: drawn again, one SU or SD,
+    // line ends at the bottom (ESC M at the top) all at once, or one line end before
+    // each row that comes in is drawn.
+    enum class ScrollWay { None, ByCount, ByLine, LineByLine };
 
     std::uint8_t shown_color(std::uint8_t color) const;
     bool emboldened(int color) const;
@@ -77,7 +82,13 @@ class TerminalRenderer {
     bool can_erase(std::uint8_t bg) const;
 
     void clear_terminal(const Screen& screen, const View& view);
-    void scroll(const Screen& screen, const View& view);
+    int scroll_lines(const Screen& screen, const View& view) const;
+    bool place_end(const Screen& screen, const View& view);
+    std::vector<ScrollWay> scroll_ways(int lines) const;
+    std::string update(const View& view, int lines, ScrollWay way, bool cursor_shown, bool typed);
+    void draw_cells(const View& view);
+    void draw_line_by_line(const View& view, int lines);
+    void send_scroll(const View& view, int lines, bool by_count);
     void set_scroll_region(int rows);
     int matches_after_scroll(const View& view, int lines) const;
     int erase_below_from(const View& view) const;

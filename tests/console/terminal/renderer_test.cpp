@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -244,11 +245,11 @@ TEST_P(Scroll, OfAFullScreenIsSentAsAScroll) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Scroll,
     testing::Values(
-        ScrollCase{"xterm", BCE, {25, 80}, 1, {"\x1b[S"}, 10},
-        ScrollCase{"xterm, taller", BCE, {40, 120}, 1, {"\x1b[1;25r", "\x1b[S"}, 48},
-        ScrollCase{"xterm, a row short", BCE, {24, 80}, 1, {"\x1b[S"}, 24},
-        ScrollCase{"xterm, 3 rows", terminal_caps("xterm-256color"), {25, 80}, 3, {"\x1b[3S"}, 20},
-        ScrollCase{"xterm, a row short, back up", BCE, {24, 80}, -1, {"\x1b[T"}, 90},
+        ScrollCase{"xterm", BCE, {25, 80}, 1, {"\n"}, 10},
+        ScrollCase{"xterm, taller", BCE, {40, 120}, 1, {"\x1b[1;25r", "\x1b[25H\n"}, 48},
+        ScrollCase{"xterm, a row short", BCE, {24, 80}, 1, {"\n"}, 24},
+        ScrollCase{"xterm, 3 rows", terminal_caps("xterm-256color"), {25, 80}, 3, {"\n\n\n"}, 20},
+        ScrollCase{"xterm, a row short, back up", BCE, {24, 80}, -1, {"\x1bM"}, 90},
         ScrollCase{"linux, 3 rows", terminal_caps("linux"), {25, 80}, 3, {"\r\n\n\n"}, 24},
         ScrollCase{"linux 80x50, 3 rows",
                    terminal_caps("linux"),
@@ -269,6 +270,62 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {"\r\n\n\n"},
                    280}));
+
+// What the terminal gets where its output processing sends each line end as CR LF.
+std::size_t received_size(const std::string& bytes) {
+    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+// A reply at the bottom row, then a blank row and the next question, as the program
+// scrolls: the line ends that scroll the terminal also bring the cursor to where the
+// text goes, and the rows they bring in are taken as blank in the current background;
+// a scroll command with the cursor moved up and back and an erase costs twice as much.
+struct BottomScrollCase {
+    const char* name;
+    TerminalCaps caps;
+    std::vector<std::string> question;
+    // Bytes beyond the question's own characters.
+    std::size_t limit;
+};
+
+void PrintTo(const BottomScrollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ScrollAtTheBottom : public testing::TestWithParam<BottomScrollCase> {};
+
+TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
+    const BottomScrollCase& c = GetParam();
+    Screen screen = full_screen();
+    screen.locate(SCREEN_ROWS, 1);
+    put_text(screen, "1. A statement that was answered.  7");
+    Terminal t({25, 80}, true, c.caps);
+    t.draw(screen);
+    std::size_t text = 0;
+    screen.new_line();
+    for (const std::string& row : c.question) {
+        screen.new_line();
+        put_text(screen, row);
+        text += row.size();
+    }
+    const std::string bytes = t.draw(screen);
+    EXPECT_TRUE(shows_screen(t, screen));
+    EXPECT_EQ(t.unlisted, "");
+    EXPECT_EQ(bytes.find("\x1b[J"), std::string::npos) << testing::PrintToString(bytes);
+    EXPECT_LE(received_size(bytes), text + c.limit) << testing::PrintToString(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ScrollAtTheBottom,
+    testing::Values(
+        BottomScrollCase{"xterm, one row", BCE, {"2. The next statement.  "}, 7},
+        BottomScrollCase{
+            "xterm, two rows", BCE, {"3. A statement that goes on", "   to a second row.  "}, 10},
+        BottomScrollCase{"linux, one row", linux_like(), {"2. The next statement.  "}, 7},
+        BottomScrollCase{"linux, two rows",
+                         linux_like(),
+                         {"3. A statement that goes on", "   to a second row.  "},
+                         10}));
 
 // Where nothing can scroll, the rows are drawn again where they moved to.
 TEST(RendererOnTerminal, WithoutAnyScrollTheRowsAreDrawnAgain) {
