@@ -17,11 +17,17 @@
 //                            terminal is no larger than the screen. Else row by row.
 //        ESC [ H ESC [ 2 J   `clear`: the whole terminal blank, at the start. Else
 //                            ESC [ H ESC [ J with `ed`, else every cell is drawn.
-//   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Else `ind`
-//                            (LF) n times at its bottom row / `ri` (ESC M) n times at its
-//                            top row, else the rows are drawn again where they moved to.
-//                            A scroll goes out in the terminal's own background where
-//                            there is no `bce`, and the rows it brings in are drawn again.
+//   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Or `ind`
+//                            (LF) n times at its bottom row, each at once or before each
+//                            row it brings in is drawn, as a line end moves the cursor
+//                            there too / `ri` (ESC M) n times at its top row: whichever
+//                            draw is shortest. Without any, the rows are drawn again where
+//                            they moved to. A scroll goes out in the terminal's own
+//                            background where there is no `bce`. The rows LF and ESC M
+//                            bring in are taken as blank in the current colours, as an
+//                            erase leaves them; those of SU and SD only where that is the
+//                            terminal's own background (some fill them so whatever the
+//                            current one is), else they are drawn again.
 //   DECSTBM  ESC [ 1 ; n r, ESC [ r   `csr`: scroll region of the top n rows; the whole
 //                            terminal (both margins at their defaults). Either may move
 //                            the cursor, so its place is then taken as unknown. Without
@@ -111,11 +117,6 @@ std::string cursor_position(int row, int col) {
 
 int background_code(int color) {
     return color == DEFAULT_COLOR ? 49 : 40 + ANSI_COLOR[color & 7];
-}
-
-// What the terminal gets: its output processing sends each line end as CR LF.
-std::size_t received_size(const std::string& bytes) {
-    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 void keep_shorter(std::string& best, std::string candidate) {
@@ -238,7 +239,7 @@ void TerminalRenderer::draw_cells(const View& view) {
 // cursor to the next row's start. Before the last scroll each terminal row r shows what
 // the frame has `lines - k` rows higher, the rows above that as they are.
 void TerminalRenderer::draw_line_by_line(const View& view, int lines) {
-    std::array<Glyph, SCREEN_ROWS* SCREEN_COLS> frame = frame_;
+    Cells frame = frame_;
     for (int k = 1; k < lines; ++k) {
         send_scroll(view, 1, false);
         const int ahead = lines - k;

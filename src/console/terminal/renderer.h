@@ -55,6 +55,7 @@ class TerminalRenderer {
         // A blank an erase made, whose foreground is the pen's on most terminals only.
         bool erased = false;
     };
+    using Cells = std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>;
     // The part of the screen that is drawn, and from where.
     using View = ScreenView;
     // How the rows that moved are brought where they belong: drawn again, one SU or SD,
@@ -65,7 +66,7 @@ class TerminalRenderer {
     std::uint8_t shown_color(std::uint8_t color) const;
     bool emboldened(int color) const;
     static bool looks_same(const Glyph& shown, const Glyph& want);
-    static Glyph& at(std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>& cells, int row, int col) {
+    static Glyph& at(Cells& cells, int row, int col) {
         return cells[(row - 1) * SCREEN_COLS + (col - 1)];
     }
     Glyph& shown(int row, int col) { return at(shadow_, row, col); }
@@ -124,8 +125,8 @@ class TerminalRenderer {
     // The rows a scroll moves, from the top; 0 for the whole terminal.
     int region_rows_ = 0;
     SizeNotice notice_;
-    std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> frame_{};
-    std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> shadow_{};
+    Cells frame_{};
+    Cells shadow_{};
     std::uint64_t drawn_scrolls_ = 0;
     View drawn_view_;
     // Where the cursor was left by the last draw, in terminal rows and columns.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -270,11 +269,6 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {"\r\n\n\n"},
                    280}));
-
-// What the terminal gets where its output processing sends each line end as CR LF.
-std::size_t received_size(const std::string& bytes) {
-    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
 
 // A reply at the bottom row, then a blank row and the next question, as the program
 // scrolls: the line ends that scroll the terminal also bring the cursor to where the
