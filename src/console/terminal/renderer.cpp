@@ -85,8 +85,6 @@ constexpr std::uint8_t NO_COLOR = 0xFF;
 constexpr int ANY_COLOR = -1;
 // The PC palette orders its colours blue, green, red; ANSI red, green, blue.
 constexpr std::array<int, 8> ANSI_COLOR = {0, 4, 2, 6, 1, 5, 3, 7};
-// A scroll command costs about this much; below it a repaint of the difference is as cheap.
-constexpr int SCROLL_WORTH = 8;
 // An erase of the rows below costs about this much.
 constexpr int ERASE_WORTH = 12;
 // Rewriting more cells than this to move right never beats a cursor move.
@@ -168,12 +166,13 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
     drawn_ = true;
-    if (lines == 0) return update(view, 0, ScrollWay::None, cursor_shown, typed);
-    // Which way of scrolling is shortest depends on where the cursor goes after it, so
-    // each is tried on a copy; the shortest is kept.
+    const std::vector<ScrollWay> ways = scroll_ways(lines);
+    if (ways.size() == 1) return update(view, lines, ways.front(), cursor_shown, typed);
+    // Whether a scroll pays, and which way, depends on all that is drawn after it and
+    // where the cursor goes: each is tried on a copy, and the shortest draw kept.
     std::optional<TerminalRenderer> best;
     std::string best_bytes;
-    for (const ScrollWay way : scroll_ways(lines)) {
+    for (const ScrollWay way : ways) {
         TerminalRenderer trial = *this;
         std::string bytes = trial.update(view, lines, way, cursor_shown, typed);
         if (!best || received_size(bytes) < received_size(best_bytes)) {
@@ -197,8 +196,10 @@ bool TerminalRenderer::place_end(const Screen& screen, const View& view) {
     return typed;
 }
 
+// The ways the terminal can bring the rows that moved `lines` rows where they belong.
 std::vector<TerminalRenderer::ScrollWay> TerminalRenderer::scroll_ways(int lines) const {
     std::vector<ScrollWay> ways{ScrollWay::None};
+    if (lines == 0) return ways;
     const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
     const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
     if (by_count) ways.push_back(ScrollWay::ByCount);
@@ -366,22 +367,14 @@ void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
 
 // What the terminal shows moves up by the screen's scrolls since the last draw, and by
 // as much again as the part in view moved down; a scroll of the terminal's rows in
-// view then brings most of it where it belongs. The rows to scroll, up if positive; 0
-// where no scroll can be sent or it would not pay.
+// view may then bring most of it where it belongs. The rows to scroll, up if positive;
+// 0 where no scroll can be sent.
 int TerminalRenderer::scroll_lines(const Screen& screen, const View& view) const {
     const std::uint64_t count = screen.scroll_count() - drawn_scrolls_;
     if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return 0;
     const int lines = static_cast<int>(count) + view.top - drawn_view_.top;
     if (lines == 0 || std::abs(lines) >= view.rows) return 0;
-    const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
-    const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
-    if (!by_count && !by_line) return 0;
     if (view.rows < size_.rows && !caps_.sets_scroll_region) return 0;
-    // Scrolling line by line costs the line ends too.
-    const int worth = SCROLL_WORTH + (by_count ? 0 : 2 * std::abs(lines));
-    if (matches_after_scroll(view, lines) <= matches_after_scroll(view, 0) + worth) {
-        return 0;  // the content did not move with the scroll (cleared or rewritten)
-    }
     return lines;
 }
 
@@ -432,19 +425,6 @@ void TerminalRenderer::set_scroll_region(int rows) {
     region_rows_ = wanted_rows;
     row_ = col_ = 0;  // terminals home the cursor here, or not
     top_row_visited_ = 1;
-}
-
-// How many cells in view would already look right if the terminal scrolled `lines` rows
-// (up if positive) now; the rows a scroll brings in count as wrong.
-int TerminalRenderer::matches_after_scroll(const View& view, int lines) const {
-    int same = 0;
-    for (int r = 1; r <= view.rows; ++r) {
-        const int from = r + lines;
-        if (from < 1 || from > view.rows) continue;
-        for (int c = 1; c <= view.cols; ++c)
-            same += looks_same(shown(from, c), want(r, c));
-    }
-    return same;
 }
 
 // Where the view covers the whole terminal, one erase of everything from a row down can

@@ -91,7 +91,6 @@ class TerminalRenderer {
     void draw_line_by_line(const View& view, int lines);
     void send_scroll(const View& view, int lines, bool by_count);
     void set_scroll_region(int rows);
-    int matches_after_scroll(const View& view, int lines) const;
     int erase_below_from(const View& view) const;
     void erase_below(const View& view, int row);
     void draw_row(const View& view, int row);
