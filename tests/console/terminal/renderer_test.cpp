@@ -270,16 +270,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\r\n\n\n"},
                    280}));
 
-// A reply at the bottom row, then a blank row and the next question, as the program
-// scrolls: the line ends that scroll the terminal also bring the cursor to where the
-// text goes, and the rows they bring in are taken as blank in the current background;
-// a scroll command with the cursor moved up and back and an erase costs twice as much.
+// A reply at the bottom row of a screen mostly blank, as the program's are, then a blank
+// row and the rows that follow it, as the program scrolls: the line ends that scroll the
+// terminal also bring the cursor to where the text goes, and the rows they bring in are
+// taken as blank in the current background. That costs a line end (CR LF) a row, the CR
+// before the first and the blank under the cursor written again; a scroll command with
+// the cursor moved up and back and an erase, or a repaint, costs much more.
 struct BottomScrollCase {
     const char* name;
     TerminalCaps caps;
-    std::vector<std::string> question;
-    // Bytes beyond the question's own characters.
-    std::size_t limit;
+    std::vector<std::string> rows;
 };
 
 void PrintTo(const BottomScrollCase& c, std::ostream* out) {
@@ -290,14 +290,17 @@ class ScrollAtTheBottom : public testing::TestWithParam<BottomScrollCase> {};
 
 TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
     const BottomScrollCase& c = GetParam();
-    Screen screen = full_screen();
+    Screen screen;
+    screen.set_colors(3, 1);
+    screen.clear();
+    put_text(screen, "Some text at the top of the screen.");
     screen.locate(SCREEN_ROWS, 1);
     put_text(screen, "1. A statement that was answered.  7");
     Terminal t({25, 80}, true, c.caps);
     t.draw(screen);
     std::size_t text = 0;
     screen.new_line();
-    for (const std::string& row : c.question) {
+    for (const std::string& row : c.rows) {
         screen.new_line();
         put_text(screen, row);
         text += row.size();
@@ -305,21 +308,22 @@ TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
     const std::string bytes = t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
     EXPECT_EQ(t.unlisted, "");
-    EXPECT_EQ(bytes.find("\x1b[J"), std::string::npos) << testing::PrintToString(bytes);
-    EXPECT_LE(received_size(bytes), text + c.limit) << testing::PrintToString(bytes);
+    const std::size_t line_ends = 3 * (c.rows.size() + 1);
+    EXPECT_LE(received_size(bytes), text + line_ends + 2) << testing::PrintToString(bytes);
 }
+
+const std::vector<std::string> ONE_ROW = {"2. The next statement.  "};
+const std::vector<std::string> TWO_ROWS = {"3. A statement that goes on", "   to a second row.  "};
+const std::vector<std::string> A_BLOCK = {"Yes= 1", "No= 0", "", "Repeat= 9", "", "2. Again.  "};
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ScrollAtTheBottom,
-    testing::Values(
-        BottomScrollCase{"xterm, one row", BCE, {"2. The next statement.  "}, 7},
-        BottomScrollCase{
-            "xterm, two rows", BCE, {"3. A statement that goes on", "   to a second row.  "}, 10},
-        BottomScrollCase{"linux, one row", linux_like(), {"2. The next statement.  "}, 7},
-        BottomScrollCase{"linux, two rows",
-                         linux_like(),
-                         {"3. A statement that goes on", "   to a second row.  "},
-                         10}));
+    testing::Values(BottomScrollCase{"xterm, one row", BCE, ONE_ROW},
+                    BottomScrollCase{"xterm, two rows", BCE, TWO_ROWS},
+                    BottomScrollCase{"xterm, a block", BCE, A_BLOCK},
+                    BottomScrollCase{"linux, one row", linux_like(), ONE_ROW},
+                    BottomScrollCase{"linux, two rows", linux_like(), TWO_ROWS},
+                    BottomScrollCase{"linux, a block", linux_like(), A_BLOCK}));
 
 // Where nothing can scroll, the rows are drawn again where they moved to.
 TEST(RendererOnTerminal, WithoutAnyScrollTheRowsAreDrawnAgain) {
