@@ -179,10 +179,16 @@ void put_text(Screen& screen, const std::string& text) {
         screen.put_char(static_cast<unsigned char>(c));
 }
 
-Screen full_screen() {
+// Blank, cyan on blue.
+Screen blank_screen() {
     Screen screen;
     screen.set_colors(3, 1);
     screen.clear();
+    return screen;
+}
+
+Screen full_screen() {
+    Screen screen = blank_screen();
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         screen.locate(r, 1);
         put_text(screen, "Row " + std::to_string(r) +
@@ -207,9 +213,7 @@ struct ScrollCase {
 
 // Every row different from the others, so that only a scroll brings them where they go.
 Screen lettered_screen() {
-    Screen screen;
-    screen.set_colors(3, 1);
-    screen.clear();
+    Screen screen = blank_screen();
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         screen.locate(r, 1);
         put_text(screen, std::string(60, static_cast<char>('A' + r - 1)));
@@ -290,9 +294,7 @@ class ScrollAtTheBottom : public testing::TestWithParam<BottomScrollCase> {};
 
 TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
     const BottomScrollCase& c = GetParam();
-    Screen screen;
-    screen.set_colors(3, 1);
-    screen.clear();
+    Screen screen = blank_screen();
     put_text(screen, "Some text at the top of the screen.");
     screen.locate(SCREEN_ROWS, 1);
     put_text(screen, "1. A statement that was answered.  7");
@@ -417,9 +419,7 @@ TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
 // text's colour, so the cursor shows in it. Taking it back costs at most three.
 TEST(RendererOnTerminal, ATypedCharacterCostsOneByteWithTheCursorInTheTextsColour) {
     for (const TerminalCaps& caps : {BCE, NO_BCE, linux_like(), screen_like()}) {
-        Screen screen;
-        screen.set_colors(3, 1);
-        screen.clear();
+        Screen screen = blank_screen();
         put_text(screen, "Hello, what is your name? ");
         Terminal t({25, 80}, true, caps);
         t.draw(screen);
@@ -565,9 +565,7 @@ class Leave : public testing::TestWithParam<LeaveCase> {};
 
 TEST_P(Leave, PutsTheCursorBelowTheTextWithEveryModeUndone) {
     const LeaveCase& c = GetParam();
-    Screen screen;
-    screen.set_colors(3, 1);
-    screen.clear();
+    Screen screen = blank_screen();
     for (int r = c.text_from; r <= c.text_to; ++r) {
         screen.locate(r, 1);
         put_text(screen, "Row " + std::to_string(r));
