@@ -18,16 +18,16 @@
 //        ESC [ H ESC [ 2 J   `clear`: the whole terminal blank, at the start. Else
 //                            ESC [ H ESC [ J with `ed`, else every cell is drawn.
 //   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Or `ind`
-//                            (LF) n times at its bottom row, each at once or before each
-//                            row it brings in is drawn, as a line end moves the cursor
-//                            there too / `ri` (ESC M) n times at its top row: whichever
-//                            draw is shortest. Without any, the rows are drawn again where
-//                            they moved to. A scroll goes out in the terminal's own
-//                            background where there is no `bce`. The rows LF and ESC M
-//                            bring in are taken as blank in the current colours, as an
-//                            erase leaves them; those of SU and SD only where that is the
-//                            terminal's own background (some fill them so whatever the
-//                            current one is), else they are drawn again.
+//                            (LF) at its bottom row, n at once or one before each row it
+//                            brings in is drawn (the line end that scrolls also moves the
+//                            cursor there) / `ri` (ESC M) n times at its top row. Each
+//                            way, and a repaint of the rows where they moved to, is tried
+//                            and the shortest draw sent. A scroll goes out in the
+//                            terminal's own background where there is no `bce`. The rows
+//                            LF and ESC M bring in are taken as blank in the current
+//                            colours, as an erase leaves them; those of SU and SD only
+//                            where that is the terminal's own background (some fill them
+//                            so whatever the current one is), else they are drawn again.
 //   DECSTBM  ESC [ 1 ; n r, ESC [ r   `csr`: scroll region of the top n rows; the whole
 //                            terminal (both margins at their defaults). Either may move
 //                            the cursor, so its place is then taken as unknown. Without
