@@ -19,7 +19,4 @@ struct TerminalRun {
     std::size_t total_bytes = 0;
 };
 
-// A terminal's output processing sends each line end the program writes as CR LF.
-std::size_t as_received(const std::string& written);
-
 TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps);

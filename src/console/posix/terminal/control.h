@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
 struct TerminalSize {
@@ -8,6 +10,13 @@ struct TerminalSize {
     int cols = 80;
     bool operator==(const TerminalSize&) const = default;
 };
+
+// How many bytes a terminal gets for `written`: its output processing sends each line
+// end as CR LF.
+inline std::size_t received_size(std::string_view written) {
+    return written.size() +
+           static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
+}
 
 // What happened to the process since it last looked: signals, noted by their handlers.
 struct TerminalEvents {

@@ -17,11 +17,17 @@
 //                            terminal is no larger than the screen. Else row by row.
 //        ESC [ H ESC [ 2 J   `clear`: the whole terminal blank, at the start. Else
 //                            ESC [ H ESC [ J with `ed`, else every cell is drawn.
-//   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Else `ind`
-//                            (LF) n times at its bottom row / `ri` (ESC M) n times at its
-//                            top row, else the rows are drawn again where they moved to.
-//                            A scroll goes out in the terminal's own background where
-//                            there is no `bce`, and the rows it brings in are drawn again.
+//   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Or `ind`
+//                            (LF) at its bottom row, n at once or one before each row it
+//                            brings in is drawn (the line end that scrolls also moves the
+//                            cursor there) / `ri` (ESC M) n times at its top row. Each
+//                            way, and a repaint of the rows where they moved to, is tried
+//                            and the shortest draw sent. A scroll goes out in the
+//                            terminal's own background where there is no `bce`. The rows
+//                            LF and ESC M bring in are taken as blank in the current
+//                            colours, as an erase leaves them; those of SU and SD only
+//                            where that is the terminal's own background (some fill them
+//                            so whatever the current one is), else they are drawn again.
 //   DECSTBM  ESC [ 1 ; n r, ESC [ r   `csr`: scroll region of the top n rows; the whole
 //                            terminal (both margins at their defaults). Either may move
 //                            the cursor, so its place is then taken as unknown. Without
@@ -79,8 +85,6 @@ constexpr std::uint8_t NO_COLOR = 0xFF;
 constexpr int ANY_COLOR = -1;
 // The PC palette orders its colours blue, green, red; ANSI red, green, blue.
 constexpr std::array<int, 8> ANSI_COLOR = {0, 4, 2, 6, 1, 5, 3, 7};
-// A scroll command costs about this much; below it a repaint of the difference is as cheap.
-constexpr int SCROLL_WORTH = 8;
 // An erase of the rows below costs about this much.
 constexpr int ERASE_WORTH = 12;
 // Rewriting more cells than this to move right never beats a cursor move.
@@ -157,27 +161,98 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     const View view = view_of(screen);
     build_frame(screen, view);
     if (fresh_) clear_terminal(screen, view);
-    scroll(screen, view);
-    const int erase_from = erase_below_from(view);
-    for (int r = 1; r <= view.rows; ++r) {
-        if (r == erase_from) erase_below(view, r);
-        draw_row(view, r);
+    const int lines = scroll_lines(screen, view);
+    const bool typed = place_end(screen, view);
+    drawn_scrolls_ = screen.scroll_count();
+    drawn_view_ = view;
+    drawn_ = true;
+    const std::vector<ScrollWay> ways = scroll_ways(lines);
+    if (ways.size() == 1) return update(view, lines, ways.front(), cursor_shown, typed);
+    // Whether a scroll pays, and which way, depends on all that is drawn after it and
+    // where the cursor goes: each is tried on a copy, and the shortest draw kept.
+    std::optional<TerminalRenderer> best;
+    std::string best_bytes;
+    for (const ScrollWay way : ways) {
+        TerminalRenderer trial = *this;
+        std::string bytes = trial.update(view, lines, way, cursor_shown, typed);
+        if (!best || received_size(bytes) < received_size(best_bytes)) {
+            best = std::move(trial);
+            best_bytes = std::move(bytes);
+        }
+    }
+    *this = std::move(*best);
+    return best_bytes;
+}
+
+// Where the cursor is left at the end of this draw; whether it moved on by one column
+// on its row, as a typed key moves it.
+bool TerminalRenderer::place_end(const Screen& screen, const View& view) {
+    if (view.rows == 0 || view.cols == 0) return false;
+    const int row = screen.row() - view.top + 1;
+    const int col = screen.col() - view.left + 1;
+    const bool typed = row == end_row_ && col == end_col_ + 1;
+    end_row_ = row;
+    end_col_ = col;
+    return typed;
+}
+
+// The ways the terminal can bring the rows that moved `lines` rows where they belong.
+std::vector<TerminalRenderer::ScrollWay> TerminalRenderer::scroll_ways(int lines) const {
+    std::vector<ScrollWay> ways{ScrollWay::None};
+    if (lines == 0) return ways;
+    const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
+    const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
+    if (by_count) ways.push_back(ScrollWay::ByCount);
+    if (by_line) ways.push_back(ScrollWay::ByLine);
+    if (by_line && lines > 1) ways.push_back(ScrollWay::LineByLine);
+    return ways;
+}
+
+// Scrolls `lines` rows the given way, draws every cell that differs and leaves the
+// cursor where the user types; the bytes as the terminal gets them.
+std::string TerminalRenderer::update(const View& view, int lines, ScrollWay way, bool cursor_shown,
+                                     bool typed) {
+    if (way == ScrollWay::LineByLine) {
+        draw_line_by_line(view, lines);
+    } else {
+        if (way != ScrollWay::None) send_scroll(view, lines, way == ScrollWay::ByCount);
+        draw_cells(view);
     }
     if (view.rows > 0 && view.cols > 0) {
-        const int row = screen.row() - view.top + 1;
-        const int col = screen.col() - view.left + 1;
-        const bool typed = row == end_row_ && col == end_col_ + 1;
-        end_row_ = row;
-        end_col_ = col;
         move_to(end_row_, end_col_);
         if (cursor_shown) color_cursor_cell(end_row_, end_col_, typed);
     }
     // Between draws the terminal is in its own set, whatever else writes to it.
     set_line_drawing(false);
-    drawn_scrolls_ = screen.scroll_count();
-    drawn_view_ = view;
-    drawn_ = true;
     return with_cursor(cursor_shown);
+}
+
+void TerminalRenderer::draw_cells(const View& view) {
+    const int erase_from = erase_below_from(view);
+    for (int r = 1; r <= view.rows; ++r) {
+        if (r == erase_from) erase_below(view, r);
+        draw_row(view, r);
+    }
+}
+
+// As a printing terminal does: a line end at the bottom row scrolls one row, and what
+// is now there is drawn before the next one; the line end both scrolls and moves the
+// cursor to the next row's start. Before the last scroll each terminal row r shows what
+// the frame has `lines - k` rows higher, the rows above that as they are.
+void TerminalRenderer::draw_line_by_line(const View& view, int lines) {
+    Cells frame = frame_;
+    for (int k = 1; k < lines; ++k) {
+        send_scroll(view, 1, false);
+        const int ahead = lines - k;
+        for (int r = 1; r <= view.rows; ++r) {
+            for (int c = 1; c <= view.cols; ++c)
+                at(frame_, r, c) = r > ahead ? at(frame, r - ahead, c) : shown(r, c);
+        }
+        draw_cells(view);
+    }
+    frame_ = frame;
+    send_scroll(view, 1, false);
+    draw_cells(view);
 }
 
 // The cursor is hidden while a draw moves it about, and shown at the end if the user is
@@ -292,21 +367,18 @@ void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
 
 // What the terminal shows moves up by the screen's scrolls since the last draw, and by
 // as much again as the part in view moved down; a scroll of the terminal's rows in
-// view then brings most of it where it belongs.
-void TerminalRenderer::scroll(const Screen& screen, const View& view) {
+// view may then bring most of it where it belongs. The rows to scroll, up if positive;
+// 0 where no scroll can be sent.
+int TerminalRenderer::scroll_lines(const Screen& screen, const View& view) const {
     const std::uint64_t count = screen.scroll_count() - drawn_scrolls_;
-    if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return;
+    if (view.left != drawn_view_.left || count >= 2 * SCREEN_ROWS) return 0;
     const int lines = static_cast<int>(count) + view.top - drawn_view_.top;
-    if (lines == 0 || std::abs(lines) >= view.rows) return;
-    const bool by_count = lines > 0 ? caps_.scrolls_up_by_count : caps_.scrolls_down_by_count;
-    const bool by_line = lines > 0 ? caps_.scrolls_up_by_line : caps_.scrolls_down_by_line;
-    if (!by_count && !by_line) return;
-    if (view.rows < size_.rows && !caps_.sets_scroll_region) return;
-    // Scrolling line by line costs the line ends too.
-    const int worth = SCROLL_WORTH + (by_count ? 0 : 2 * std::abs(lines));
-    if (matches_after_scroll(view, lines) <= matches_after_scroll(view, 0) + worth) {
-        return;  // the content did not move with the scroll (cleared or rewritten)
-    }
+    if (lines == 0 || std::abs(lines) >= view.rows) return 0;
+    if (view.rows < size_.rows && !caps_.sets_scroll_region) return 0;
+    return lines;
+}
+
+void TerminalRenderer::send_scroll(const View& view, int lines, bool by_count) {
     set_scroll_region(view.rows);
     // On a wider terminal the rows brought in span the cells beyond the view too, which
     // must stay in the terminal's own colours; without bce no scroll is sent in a colour.
@@ -324,14 +396,17 @@ void TerminalRenderer::scroll(const Screen& screen, const View& view) {
     const auto first = shadow_.begin();
     const auto end = first + view.rows * SCREEN_COLS;
     const int moved = std::abs(lines) * SCREEN_COLS;
-    // Some terminals fill the new rows in another colour than the current one.
+    // A line end at the bottom margin and ESC M at the top bring in rows blank in the
+    // pen's colours, as an erase leaves them; some terminals fill the rows of SU and SD
+    // in their own background whatever the current one is.
     const Glyph unknown{UNKNOWN, NO_COLOR, NO_COLOR};
+    const Glyph fill = !by_count || pen_bg_ == DEFAULT_COLOR ? erased() : unknown;
     if (lines > 0) {
         std::copy(first + moved, end, first);
-        std::fill(end - moved, end, unknown);
+        std::fill(end - moved, end, fill);
     } else {
         std::copy_backward(first, end - moved, end);
-        std::fill(first, first + moved, unknown);
+        std::fill(first, first + moved, fill);
     }
 }
 
@@ -350,19 +425,6 @@ void TerminalRenderer::set_scroll_region(int rows) {
     region_rows_ = wanted_rows;
     row_ = col_ = 0;  // terminals home the cursor here, or not
     top_row_visited_ = 1;
-}
-
-// How many cells in view would already look right if the terminal scrolled `lines` rows
-// (up if positive) now; the rows a scroll brings in count as wrong.
-int TerminalRenderer::matches_after_scroll(const View& view, int lines) const {
-    int same = 0;
-    for (int r = 1; r <= view.rows; ++r) {
-        const int from = r + lines;
-        if (from < 1 || from > view.rows) continue;
-        for (int c = 1; c <= view.cols; ++c)
-            same += looks_same(shown(from, c), want(r, c));
-    }
-    return same;
 }
 
 // Where the view covers the whole terminal, one erase of everything from a row down can

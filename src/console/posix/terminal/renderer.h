@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/posix/terminal/capabilities.h"
 #include "console/posix/terminal/control.h"
@@ -54,13 +55,18 @@ class TerminalRenderer {
         // A blank an erase made, whose foreground is the pen's on most terminals only.
         bool erased = false;
     };
+    using Cells = std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>;
     // The part of the screen that is drawn, and from where.
     using View = ScreenView;
+    // How the rows that moved are brought where they belong: drawn again, one SU or SD,
+    // line ends at the bottom (ESC M at the top) all at once, or one line end before
+    // each row that comes in is drawn.
+    enum class ScrollWay { None, ByCount, ByLine, LineByLine };
 
     std::uint8_t shown_color(std::uint8_t color) const;
     bool emboldened(int color) const;
     static bool looks_same(const Glyph& shown, const Glyph& want);
-    static Glyph& at(std::array<Glyph, SCREEN_ROWS * SCREEN_COLS>& cells, int row, int col) {
+    static Glyph& at(Cells& cells, int row, int col) {
         return cells[(row - 1) * SCREEN_COLS + (col - 1)];
     }
     Glyph& shown(int row, int col) { return at(shadow_, row, col); }
@@ -77,9 +83,14 @@ class TerminalRenderer {
     bool can_erase(std::uint8_t bg) const;
 
     void clear_terminal(const Screen& screen, const View& view);
-    void scroll(const Screen& screen, const View& view);
+    int scroll_lines(const Screen& screen, const View& view) const;
+    bool place_end(const Screen& screen, const View& view);
+    std::vector<ScrollWay> scroll_ways(int lines) const;
+    std::string update(const View& view, int lines, ScrollWay way, bool cursor_shown, bool typed);
+    void draw_cells(const View& view);
+    void draw_line_by_line(const View& view, int lines);
+    void send_scroll(const View& view, int lines, bool by_count);
     void set_scroll_region(int rows);
-    int matches_after_scroll(const View& view, int lines) const;
     int erase_below_from(const View& view) const;
     void erase_below(const View& view, int row);
     void draw_row(const View& view, int row);
@@ -113,8 +124,8 @@ class TerminalRenderer {
     // The rows a scroll moves, from the top; 0 for the whole terminal.
     int region_rows_ = 0;
     SizeNotice notice_;
-    std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> frame_{};
-    std::array<Glyph, SCREEN_ROWS * SCREEN_COLS> shadow_{};
+    Cells frame_{};
+    Cells shadow_{};
     std::uint64_t drawn_scrolls_ = 0;
     View drawn_view_;
     // Where the cursor was left by the last draw, in terminal rows and columns.

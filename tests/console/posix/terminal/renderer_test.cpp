@@ -179,10 +179,16 @@ void put_text(Screen& screen, const std::string& text) {
         screen.put_char(static_cast<unsigned char>(c));
 }
 
-Screen full_screen() {
+// Blank, cyan on blue.
+Screen blank_screen() {
     Screen screen;
     screen.set_colors(3, 1);
     screen.clear();
+    return screen;
+}
+
+Screen full_screen() {
+    Screen screen = blank_screen();
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         screen.locate(r, 1);
         put_text(screen, "Row " + std::to_string(r) +
@@ -207,9 +213,7 @@ struct ScrollCase {
 
 // Every row different from the others, so that only a scroll brings them where they go.
 Screen lettered_screen() {
-    Screen screen;
-    screen.set_colors(3, 1);
-    screen.clear();
+    Screen screen = blank_screen();
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         screen.locate(r, 1);
         put_text(screen, std::string(60, static_cast<char>('A' + r - 1)));
@@ -244,11 +248,11 @@ TEST_P(Scroll, OfAFullScreenIsSentAsAScroll) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Scroll,
     testing::Values(
-        ScrollCase{"xterm", BCE, {25, 80}, 1, {"\x1b[S"}, 10},
-        ScrollCase{"xterm, taller", BCE, {40, 120}, 1, {"\x1b[1;25r", "\x1b[S"}, 48},
-        ScrollCase{"xterm, a row short", BCE, {24, 80}, 1, {"\x1b[S"}, 24},
-        ScrollCase{"xterm, 3 rows", terminal_caps("xterm-256color"), {25, 80}, 3, {"\x1b[3S"}, 20},
-        ScrollCase{"xterm, a row short, back up", BCE, {24, 80}, -1, {"\x1b[T"}, 90},
+        ScrollCase{"xterm", BCE, {25, 80}, 1, {"\n"}, 10},
+        ScrollCase{"xterm, taller", BCE, {40, 120}, 1, {"\x1b[1;25r", "\x1b[25H\n"}, 48},
+        ScrollCase{"xterm, a row short", BCE, {24, 80}, 1, {"\n"}, 24},
+        ScrollCase{"xterm, 3 rows", terminal_caps("xterm-256color"), {25, 80}, 3, {"\n\n\n"}, 20},
+        ScrollCase{"xterm, a row short, back up", BCE, {24, 80}, -1, {"\x1bM"}, 90},
         ScrollCase{"linux, 3 rows", terminal_caps("linux"), {25, 80}, 3, {"\r\n\n\n"}, 24},
         ScrollCase{"linux 80x50, 3 rows",
                    terminal_caps("linux"),
@@ -269,6 +273,59 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {"\r\n\n\n"},
                    280}));
+
+// A reply at the bottom row of a screen mostly blank, as the program's are, then a blank
+// row and the rows that follow it, as the program scrolls: the line ends that scroll the
+// terminal also bring the cursor to where the text goes, and the rows they bring in are
+// taken as blank in the current background. That costs a line end (CR LF) a row, the CR
+// before the first and the blank under the cursor written again; a scroll command with
+// the cursor moved up and back and an erase, or a repaint, costs much more.
+struct BottomScrollCase {
+    const char* name;
+    TerminalCaps caps;
+    std::vector<std::string> rows;
+};
+
+void PrintTo(const BottomScrollCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ScrollAtTheBottom : public testing::TestWithParam<BottomScrollCase> {};
+
+TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
+    const BottomScrollCase& c = GetParam();
+    Screen screen = blank_screen();
+    put_text(screen, "Some text at the top of the screen.");
+    screen.locate(SCREEN_ROWS, 1);
+    put_text(screen, "1. A statement that was answered.  7");
+    Terminal t({25, 80}, true, c.caps);
+    t.draw(screen);
+    std::size_t text = 0;
+    screen.new_line();
+    for (const std::string& row : c.rows) {
+        screen.new_line();
+        put_text(screen, row);
+        text += row.size();
+    }
+    const std::string bytes = t.draw(screen);
+    EXPECT_TRUE(shows_screen(t, screen));
+    EXPECT_EQ(t.unlisted, "");
+    const std::size_t line_ends = 3 * (c.rows.size() + 1);
+    EXPECT_LE(received_size(bytes), text + line_ends + 2) << testing::PrintToString(bytes);
+}
+
+const std::vector<std::string> ONE_ROW = {"2. The next statement.  "};
+const std::vector<std::string> TWO_ROWS = {"3. A statement that goes on", "   to a second row.  "};
+const std::vector<std::string> A_BLOCK = {"Yes= 1", "No= 0", "", "Repeat= 9", "", "2. Again.  "};
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ScrollAtTheBottom,
+    testing::Values(BottomScrollCase{"xterm, one row", BCE, ONE_ROW},
+                    BottomScrollCase{"xterm, two rows", BCE, TWO_ROWS},
+                    BottomScrollCase{"xterm, a block", BCE, A_BLOCK},
+                    BottomScrollCase{"linux, one row", linux_like(), ONE_ROW},
+                    BottomScrollCase{"linux, two rows", linux_like(), TWO_ROWS},
+                    BottomScrollCase{"linux, a block", linux_like(), A_BLOCK}));
 
 // Where nothing can scroll, the rows are drawn again where they moved to.
 TEST(RendererOnTerminal, WithoutAnyScrollTheRowsAreDrawnAgain) {
@@ -362,9 +419,7 @@ TEST(RendererOnTerminal, ScrollsInsideTheScreenRowsOnATallerTerminal) {
 // text's colour, so the cursor shows in it. Taking it back costs at most three.
 TEST(RendererOnTerminal, ATypedCharacterCostsOneByteWithTheCursorInTheTextsColour) {
     for (const TerminalCaps& caps : {BCE, NO_BCE, linux_like(), screen_like()}) {
-        Screen screen;
-        screen.set_colors(3, 1);
-        screen.clear();
+        Screen screen = blank_screen();
         put_text(screen, "Hello, what is your name? ");
         Terminal t({25, 80}, true, caps);
         t.draw(screen);
@@ -510,9 +565,7 @@ class Leave : public testing::TestWithParam<LeaveCase> {};
 
 TEST_P(Leave, PutsTheCursorBelowTheTextWithEveryModeUndone) {
     const LeaveCase& c = GetParam();
-    Screen screen;
-    screen.set_colors(3, 1);
-    screen.clear();
+    Screen screen = blank_screen();
     for (int r = c.text_from; r <= c.text_to; ++r) {
         screen.locate(r, 1);
         put_text(screen, "Row " + std::to_string(r));
