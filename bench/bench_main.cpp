@@ -27,7 +27,7 @@ constexpr const char* NO_BCE_TERM_NAME = "screen";
 // The Linux console: no SU or SD, so scrolls go out as line ends in a scroll region.
 constexpr const char* LINUX_TERM_NAME = "linux";
 constexpr int REPEATS = 30;
-constexpr double TRANSCRIPT_GOAL = 1.3;
+constexpr double TRANSCRIPT_GOAL = 1.15;
 constexpr std::size_t ECHO_GOAL = 16;
 constexpr double TIME_GOAL = 2.0;
 constexpr long RSS_GOAL_KIB = 4 * 1024;
@@ -68,7 +68,7 @@ std::string mib(long kib) {
 
 void line(const std::string& figure, const std::string& measured, const std::string& reference,
           const std::string& ratio, const std::string& goal, const std::string& status) {
-    std::printf("%-36s | %-14s | %-30s | %-5s | %-19s | %s\n", figure.c_str(), measured.c_str(),
+    std::printf("%-36s | %-14s | %-30s | %-5s | %-20s | %s\n", figure.c_str(), measured.c_str(),
                 reference.c_str(), ratio.c_str(), goal.c_str(), status.c_str());
 }
 
@@ -195,10 +195,10 @@ int main() {
         "Process: plain mode, median of %d runs each, taking turns, after one warm-up each.\n\n",
         bench_script_lines().size(), TERM_NAME, terminal.frames.size(), echoes.size(), REPEATS);
     line("Figure", "Measured", "Reference", "Ratio", "Goal", "Status");
-    std::printf("%s\n", std::string(126, '-').c_str());
+    std::printf("%s\n", std::string(127, '-').c_str());
     row("1. Bytes to the terminal, whole run", bytes_text(terminal.total_bytes),
         "plain transcript " + bytes_text(transcript_bytes), fixed(to_transcript, 2),
-        "<= 1.3 x transcript", to_transcript <= TRANSCRIPT_GOAL);
+        "<= " + fixed(TRANSCRIPT_GOAL, 2) + " x transcript", to_transcript <= TRANSCRIPT_GOAL);
     row("", "", "ncurses " + bytes_text(ncurses.total_bytes), fixed(to_ncurses, 2), "< ncurses",
         terminal.total_bytes < ncurses.total_bytes);
     row("2. Bytes per typed character, max", bytes_text(max_of(echoes)),

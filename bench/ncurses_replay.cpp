@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "console/cp437.h"
+#include "console/terminal/control.h"
 #include "terminal_run.h"
 
 namespace {
@@ -102,9 +103,9 @@ NcursesReplay replay_with_ncurses(const std::vector<Screen>& frames, const char*
     NcursesReplay replay;
     std::size_t start = 0;
     for (std::size_t end : ends) {
-        replay.frame_bytes.push_back(as_received(sent.substr(start, end - start)));
+        replay.frame_bytes.push_back(received_size(sent.substr(start, end - start)));
         start = end;
     }
-    replay.total_bytes = as_received(sent);
+    replay.total_bytes = received_size(sent);
     return replay;
 }

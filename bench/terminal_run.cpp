@@ -1,13 +1,12 @@
 #include "terminal_run.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "console/byte_sink.h"
 #include "console/console.h"
+#include "console/posix/terminal/control.h"
+#include "console/posix/terminal/terminal_display.h"
 #include "console/printer.h"
-#include "console/terminal/control.h"
-#include "console/terminal/terminal_display.h"
 #include "run/questionnaire.h"
 #include "support/memory_printer.h"
 #include "support/script_keyboard.h"
@@ -75,7 +74,7 @@ class RecordingDisplay : public Display {
         draw();
         run_.frames.push_back(screen);
         run_.char_echo.push_back(char_echo);
-        run_.frame_bytes.push_back(as_received(sink_.data.substr(before)));
+        run_.frame_bytes.push_back(received_size(sink_.data.substr(before)));
     }
 
     StringSink& sink_;
@@ -86,11 +85,6 @@ class RecordingDisplay : public Display {
 
 }  // namespace
 
-std::size_t as_received(const std::string& written) {
-    return written.size() +
-           static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
-}
-
 TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps) {
     TerminalRun run;
     StringSink sink;
@@ -100,6 +94,6 @@ TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps) {
     MemoryPrinter printer;
     run_questionnaire(console, printer);
     console.finish();
-    run.total_bytes = as_received(sink.data);
+    run.total_bytes = received_size(sink.data);
     return run;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "console/posix/terminal/capabilities.h"
 #include "console/screen.h"
-#include "console/terminal/capabilities.h"
 
 // One scripted run drawn by the program's own terminal display on an 80x25 terminal,
 // typed key by key as a person would: each key is echoed and drawn before the next.
@@ -18,8 +18,5 @@ struct TerminalRun {
     std::vector<std::size_t> frame_bytes;
     std::size_t total_bytes = 0;
 };
-
-// A terminal's output processing sends each line end the program writes as CR LF.
-std::size_t as_received(const std::string& written);
 
 TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps);

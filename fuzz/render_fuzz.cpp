@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/posix/terminal/renderer.h"
 #include "console/screen.h"
-#include "console/terminal/renderer.h"
 #include "support/screen_operations.h"
 #include "support/terminal_caps_sets.h"
 #include "support/terminal_check.h"

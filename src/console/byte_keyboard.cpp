@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include <unistd.h>
+#include "console/fd_io.h"
 
 Key ByteKeyboard::next_key(const std::function<void()>& before_wait) {
     while (!decoder_.has_key()) {
@@ -18,9 +18,9 @@ Key ByteKeyboard::next_key(const std::function<void()>& before_wait) {
 }
 
 long ByteKeyboard::read_into_decoder(int fd) {
-    const ssize_t n = ::read(fd, chunk_.data(), chunk_.size());
+    const long n = read_some(fd, chunk_.data(), chunk_.size());
     if (n < 0 && errno != EINTR && errno != EAGAIN) read_error_ = errno;
-    for (ssize_t i = 0; i < n; ++i)
+    for (long i = 0; i < n; ++i)
         decoder_.feed(chunk_[static_cast<std::size_t>(i)]);
     return n;
 }

@@ -18,7 +18,7 @@ class ByteKeyboard : public Keyboard {
 
     // Waits for more input and decodes it; false once the input has ended.
     virtual bool read_more() = 0;
-    // One read of `fd` into the decoder: read(2)'s count, or -1 with errno set. A failure
+    // One read of `fd` into the decoder: read_some's count, or -1 with errno set. A failure
     // other than an interruption ends the input with InputFailed once it returns false.
     long read_into_decoder(int fd);
     InputDecoder& decoder() { return decoder_; }

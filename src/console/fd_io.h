@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Writes all of `bytes` to `fd`, retrying after signals and partial writes, and waiting
@@ -7,6 +8,10 @@
 // long as it takes). False when the descriptor refuses or the wait ran out. Uses only
 // write(2) and poll(2), so a signal handler may call it.
 bool write_fully(int fd, std::string_view bytes, int wait_ms = -1);
+
+// One read of at most `size` bytes from `fd` into `bytes`: the count read, 0 at the end of
+// the input, or -1 with errno set.
+long read_some(int fd, unsigned char* bytes, std::size_t size);
 
 // Reads whatever is waiting on a non-blocking descriptor, to throw it away: the bytes of
 // a wake-up pipe only say that something happened.

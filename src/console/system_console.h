@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/keyboard.h"
-#include "console/terminal/capabilities.h"
 
 // How the screens go out: drawn when standard output is a terminal that can draw them,
 // or as plain lines whatever standard output is.
@@ -33,10 +32,6 @@ class SystemConsole {
     int output_error() const { return sink_->error(); }
 
   private:
-    // The display drawn on `out_fd`, with the keyboard that goes with it.
-    std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps& caps,
-                                      const Charset& charset);
-
     int terminal_fd_ = -1;
     std::unique_ptr<FdSink> terminal_sink_;
     std::unique_ptr<FdSink> sink_;

@@ -10,6 +10,6 @@ using SystemPrinter = WindowsPrinter;
 #include "console/web/page_printer.h"
 using SystemPrinter = PagePrinter;
 #else
-#include "console/spool/spool_printer.h"
+#include "console/posix/spool/spool_printer.h"
 using SystemPrinter = SpoolPrinter;
 #endif

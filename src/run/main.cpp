@@ -10,6 +10,7 @@
 
 #include "console/charset.h"
 #include "console/end_requests.h"
+#include "console/fd_io.h"
 #include "console/keyboard.h"
 #include "console/status_line.h"
 #include "console/system_console.h"
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int EXIT_INPUT_ENDED = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_COPY_LOST = 3;
+constexpr int EXIT_COPY_ON_STDERR = 3;
 constexpr int EXIT_OUTPUT_FAILED = 4;
+constexpr int EXIT_COPY_LOST = 5;
 
 constexpr std::string_view USAGE =
     "Usage: talivornexa [--plain | --help | --version]\n"
@@ -42,8 +44,9 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
     "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
-    "(it is on stderr), 4 standard output could not be written (the copy is still\n"
-    "printed or saved).\n";
+    "in the current, home or temporary folder (it is on stderr),\n"
+    "4 standard output could not be written (the copy is still printed or saved),\n"
+    "5 as 3 but stderr could not be written either: the copy was lost.\n";
 
 void say_error(const std::string& line) {
     std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
@@ -62,11 +65,23 @@ std::string printing_text(std::string_view command, std::chrono::milliseconds le
            std::to_string(seconds) + " s";
 }
 
+// Where the page ended up when the spooler did not take it.
+enum class Delivery { Done, OnStderr, Lost };
+
+// What no spooler took and no folder could keep goes to standard error, for the user to
+// read or copy; a failed write there loses it, and the user is told if they can be.
+Delivery write_unsaved(const std::string& page) {
+    if (page.empty()) return Delivery::Done;
+    std::fflush(stderr);
+    if (write_fully(STDERR_FILENO, page)) return Delivery::OnStderr;
+    say_error(std::string("writing the report to standard error failed too (") +
+              std::strerror(errno) + "): the copy was lost");
+    return Delivery::Lost;
+}
+
 // Hands the page over, saying on the terminal meanwhile what is waited for and for how
-// long; a request to end stops the spooler and the page is saved instead. When it could
-// be neither printed nor saved, the user still gets it to read or copy from standard
-// error. Returns whether it went there.
-bool deliver(SystemPrinter& printer, const EndRequests& requests) {
+// long; a request to end stops the spooler and the page is saved instead.
+Delivery deliver(SystemPrinter& printer, const EndRequests& requests) {
     StatusLine line(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO);
     SpoolWatch watch;
     watch.cancel_fd = requests.fd();
@@ -76,10 +91,7 @@ bool deliver(SystemPrinter& printer, const EndRequests& requests) {
     const std::string note = printer.finish(watch);
     line.clear();
     if (!note.empty()) say_error(note);
-    const std::string& page = printer.unsaved_page();
-    if (page.empty()) return false;
-    std::fwrite(page.data(), 1, page.size(), stderr);
-    return true;
+    return write_unsaved(printer.unsaved_page());
 }
 
 // Runs the questionnaire; returns the exit status, or sets `signal` when a signal ended
@@ -115,12 +127,12 @@ int run(ConsoleOutput output, int& signal) {
         say_error("the input ended before the questionnaire was finished");
     }
     requests.answer_all();
-    const bool copy_on_stderr = deliver(printer, requests);
+    const Delivery delivery = deliver(printer, requests);
     if (signal == 0) signal = requests.signal();
-    // Dying of the signal would hide that the page is on stderr.
-    if (copy_on_stderr) {
+    // Dying of the signal would hide where the page went.
+    if (delivery != Delivery::Done) {
         signal = 0;
-        return EXIT_COPY_LOST;
+        return delivery == Delivery::Lost ? EXIT_COPY_LOST : EXIT_COPY_ON_STDERR;
     }
     if (signal != 0) return 128 + signal;
     if (const int error = system.output_error()) {

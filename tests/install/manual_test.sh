@@ -31,4 +31,11 @@ done
 for key in $("$program" --help </dev/null | grep -o 'Ctrl-[A-Z]' | sort -u); do
     grep -q "$key" "$manual" || fail "--help names $key, the manual does not"
 done
-echo "manual: $(echo $documented) documented and accepted"
+# The exit statuses --help names are the ones the manual's EXIT STATUS section explains.
+explained=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /s/^\.B \([0-9][0-9]*\)$/\1/p' "$manual" | sort -n)
+named=$("$program" --help </dev/null | sed -n '/^Exit status:/,$p' |
+    grep -o -E '(^|[ ,])[0-9]+ [A-Za-z]' | grep -o -E '[0-9]+' | sort -n -u)
+[ -n "$named" ] || fail "no exit statuses found in --help"
+[ "$(echo $explained)" = "$(echo $named)" ] ||
+    fail "exit statuses: --help names $(echo $named), the manual explains $(echo $explained)"
+echo "manual: $(echo $documented) documented and accepted; exit statuses $(echo $named)"

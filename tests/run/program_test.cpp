@@ -132,6 +132,21 @@ std::string page_of(const ProgramOutcome& outcome) {
     return printed_page("Alex", outcome.out.substr(stamp, 10), ScoreList{});
 }
 
+// A folder no one can write in, root included: a path under a regular file.
+const std::string UNWRITABLE = "/dev/null/folder";
+
+// The home and temporary folders, neither of which takes a copy.
+RunOptions no_folder_but_the_current_one() {
+    return {.environment = {"HOME=" + UNWRITABLE, "TMPDIR=" + UNWRITABLE + "/tmp"}};
+}
+
+// Says why the current folder, then the others above, took no copy.
+std::string none_took_it(const std::string& reason) {
+    return "the report could not be saved in the current folder \\(" + reason +
+           "\\), the home folder /dev/null/folder \\(Not a directory\\) or the temporary "
+           "folder /dev/null/folder/tmp \\(Not a directory\\)\n";
+}
+
 TEST_F(Program, AHardCopyWithNoSpoolerIsSavedAndTheUserToldOnStderr) {
     const ProgramOutcome outcome = run({}, hard_copy_run());
     EXPECT_EQ(outcome.status, 0);
@@ -206,20 +221,87 @@ TEST_F(Program, AHardCopyThatCanNeitherBePrintedNorSavedGoesToStderrWithStatus3)
         }
         if (c.filled) fill(folder);
         ++tried;
-        const ProgramOutcome outcome = run({}, hard_copy_run());
+        const ProgramOutcome outcome =
+            sandbox_.run({}, hard_copy_run(), no_folder_but_the_current_one());
         if (!root) fs::permissions(folder, fs::perms::owner_all);
 
         EXPECT_EQ(outcome.status, 3);
         const std::string line = outcome.err.substr(0, outcome.err.find('\n') + 1);
         EXPECT_TRUE(std::regex_match(
-            line, std::regex("talivornexa: no lp or lpr command was found; saving the report to "
-                             "talivornexa-report-\\d{8}-\\d{6}\\.txt failed too \\(" +
-                             std::string(c.reason) + "\\)\n")))
+            line,
+            std::regex("talivornexa: no lp or lpr command was found; " + none_took_it(c.reason))))
             << line;
         EXPECT_EQ(outcome.err.substr(line.size()), page_of(outcome));
         EXPECT_TRUE(saved_reports().empty());
     }
     if (tried == 0) GTEST_SKIP() << "no tmpfs could be mounted here";
+}
+
+// The current folder first, then the home folder, then the temporary one (TMPDIR, else
+// /tmp): the copy is in the first that takes it, and the line says which.
+TEST_F(Program, ACopyNoSpoolerTookIsSavedInTheFirstFolderThatTakesIt) {
+    struct Case {
+        const char* what;
+        bool current_writable;
+        std::optional<std::string> home;
+        std::optional<std::string> tmpdir;
+        const char* folder;  // as the line names it
+        std::string path;    // where the copy is, "" for the current folder
+    };
+    const fs::path base = sandbox_.working_folder().parent_path();
+    const std::string home = (base / "home").string();
+    const std::string tmpdir = (base / "tmp").string();
+    fs::create_directory(home);
+    fs::create_directory(tmpdir);
+    const Case cases[] = {
+        {"the current folder", true, home, tmpdir, "the current folder", ""},
+        {"the home folder", false, home, tmpdir, "the home folder", home},
+        {"TMPDIR past an unwritable home", false, UNWRITABLE, tmpdir, "the temporary folder",
+         tmpdir},
+        {"TMPDIR with no home", false, std::nullopt, tmpdir, "the temporary folder", tmpdir},
+        {"/tmp with an empty home and no TMPDIR", false, "", std::nullopt, "the temporary folder",
+         "/tmp"},
+        {"/tmp for an empty TMPDIR", false, UNWRITABLE, "", "the temporary folder", "/tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions options;
+        if (!c.current_writable) options.working_folder = "/proc";
+        if (c.home) options.environment.push_back("HOME=" + *c.home);
+        if (c.tmpdir) options.environment.push_back("TMPDIR=" + *c.tmpdir);
+        const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), options);
+
+        EXPECT_EQ(outcome.status, 0);
+        const std::string said =
+            "talivornexa: no lp or lpr command was found; the report was "
+            "saved in " +
+            std::string(c.folder) + " as ";
+        ASSERT_TRUE(outcome.err.starts_with(said) && outcome.err.ends_with(".txt\n"))
+            << outcome.err;
+        const fs::path copy = outcome.err.substr(said.size(), outcome.err.size() - said.size() - 1);
+        EXPECT_EQ(copy.parent_path(), fs::path(c.path));
+        EXPECT_TRUE(std::regex_match(copy.filename().string(),
+                                     std::regex("talivornexa-report-\\d{8}-\\d{6}(-\\d+)?\\.txt")))
+            << copy;
+        const fs::path found = c.path.empty() ? sandbox_.working_folder() / copy : copy;
+        EXPECT_EQ(read_file(found), page_of(outcome));
+        EXPECT_EQ(fs::status(found).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(found);
+    }
+}
+
+// Where no folder takes the copy and standard error cannot be written either, the copy
+// is lost, and the status says so.
+TEST_F(Program, ACopyThatCannotBeWrittenToStderrEitherIsLostWithStatus5) {
+    for (const char* stderr_path : {"/dev/full", ""}) {
+        SCOPED_TRACE(stderr_path);
+        RunOptions options = no_folder_but_the_current_one();
+        options.working_folder = "/proc";
+        options.stderr_path = stderr_path;
+        const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), options);
+        EXPECT_EQ(outcome.status, 5);
+        EXPECT_NE(outcome.out.find("Thank you for using TALIVORNEXA"), std::string::npos);
+    }
 }
 
 // What the program says once when standard output fails for this reason.
@@ -312,16 +394,16 @@ TEST_F(Program, AReaderThatLeavesEndsTheRunBySigpipeAfterTheCopyIsPrinted) {
 }
 
 TEST_F(Program, AFileSizeLimitIsAFailedSaveLikeAnyOther) {
-    const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), {.file_size_limit = 100});
+    RunOptions options = no_folder_but_the_current_one();
+    options.file_size_limit = 100;
+    const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), options);
     EXPECT_EQ(outcome.status, 3);
     const std::string first = output_failed_line("File too large");
     ASSERT_TRUE(outcome.err.starts_with(first)) << outcome.err;
     const std::string rest = outcome.err.substr(first.size());
     const std::string line = rest.substr(0, rest.find('\n') + 1);
-    EXPECT_TRUE(std::regex_match(
-        line,
-        std::regex("talivornexa: no lp or lpr command was found; saving the report to "
-                   "talivornexa-report-\\d{8}-\\d{6}\\.txt failed too \\(File too large\\)\n")))
+    EXPECT_TRUE(std::regex_match(line, std::regex("talivornexa: no lp or lpr command was found; " +
+                                                  none_took_it("File too large"))))
         << line;
     expect_page_of_the_run(rest.substr(line.size()));
     EXPECT_TRUE(saved_reports().empty());
@@ -360,7 +442,8 @@ TEST_F(Program, ASignalWhileTheSpoolerHangsStillLeavesThePageAndSaysWhere) {
         } else if (!c.writable) {
             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         }
-        const ProgramOutcome outcome = run({}, hard_copy_run());
+        const ProgramOutcome outcome =
+            sandbox_.run({}, hard_copy_run(), no_folder_but_the_current_one());
         if (!read_only) fs::permissions(folder, fs::perms::owner_all);
 
         const std::string line = outcome.err.substr(0, outcome.err.find('\n') + 1);
@@ -369,15 +452,12 @@ TEST_F(Program, ASignalWhileTheSpoolerHangsStillLeavesThePageAndSaysWhere) {
             const std::vector<fs::path> saved = saved_reports();
             ASSERT_EQ(saved.size(), 1u);
             EXPECT_EQ(read_file(saved[0]), page_of(outcome));
-            EXPECT_EQ(outcome.err,
-                      cancelled + "the report was saved to " + saved[0].filename().string() + "\n");
+            EXPECT_EQ(outcome.err, cancelled + "the report was saved in the current folder as " +
+                                       saved[0].filename().string() + "\n");
             fs::remove(saved[0]);
         } else {
             EXPECT_EQ(outcome.status, 3);
-            EXPECT_TRUE(std::regex_match(
-                line, std::regex(cancelled + "saving the report to talivornexa-report-"
-                                             "\\d{8}-\\d{6}\\.txt failed too \\(.*\\)\n")))
-                << line;
+            EXPECT_TRUE(std::regex_match(line, std::regex(cancelled + none_took_it(".*")))) << line;
             EXPECT_EQ(outcome.err.substr(line.size()), page_of(outcome));
         }
         pid_t helper = 0;
@@ -424,9 +504,9 @@ TEST_F(Program, HelpAndVersion) {
     const ProgramOutcome help = run({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* part :
-         {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
-          "talivornexa < answers.txt > transcript.txt", "4 standard output could not be written"}) {
+    for (const char* part : {"10", "7, 5, 3 or 0", "Enter alone counts as 0", "99",
+                             "talivornexa < answers.txt > transcript.txt",
+                             "4 standard output could not be written", "the copy was lost"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
 

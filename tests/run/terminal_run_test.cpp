@@ -184,9 +184,10 @@ TEST(RunInTerminal, WhileTheSpoolerRunsTheScreenSaysSoAndAnEndingSignalSavesTheC
             std::string joined = after;
             std::erase(joined, '\n');
             EXPECT_TRUE(std::regex_search(
-                joined, std::regex("talivornexa: printing with lp was cancelled when the program "
-                                   "was asked to end; the report was saved to "
-                                   "talivornexa-report-\\d{8}-\\d{6}\\.txt")))
+                joined,
+                std::regex("talivornexa: printing with lp was cancelled when the program "
+                           "was asked to end; the report was saved in the current folder as "
+                           "talivornexa-report-\\d{8}-\\d{6}\\.txt")))
                 << after;
         }
         EXPECT_TRUE(process_gone_within(program, std::chrono::seconds(15)));

@@ -14,6 +14,17 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The descriptor opened for writing on the path, or closed for "".
+bool open_as(int fd, const std::string& path) {
+    if (path.empty()) return close(fd) == 0 || errno == EBADF;
+    const int opened = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    return opened >= 0 && dup2(opened, fd) >= 0;
+}
+
+}  // namespace
+
 ProgramSandbox::ProgramSandbox() {
     std::string pattern = (fs::temp_directory_path() / "talivornexa-run-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -49,14 +60,11 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(in_path.c_str(), O_RDONLY);
-        if (in < 0 || dup2(in, 0) < 0 || dup2(err_pipe[1], 2) < 0 || chdir(cwd_.c_str()) != 0)
+        const fs::path folder = options.working_folder.value_or(cwd_);
+        if (in < 0 || dup2(in, 0) < 0 || chdir(folder.c_str()) != 0) _exit(126);
+        if (!open_as(1, out_path)) _exit(126);
+        if (options.stderr_path ? !open_as(2, *options.stderr_path) : dup2(err_pipe[1], 2) < 0)
             _exit(126);
-        if (out_path.empty()) {
-            close(1);
-        } else {
-            const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || dup2(out, 1) < 0) _exit(126);
-        }
         if (options.file_size_limit) {
             const rlimit limit{*options.file_size_limit, *options.file_size_limit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);

@@ -29,6 +29,11 @@ struct RunOptions {
     // Standard output opened on this path instead of the sandbox's own file ("" leaves it
     // closed); `out` is then empty.
     std::optional<std::string> stdout_path{};
+    // Standard error opened on this path instead of the sandbox's pipe ("" leaves it
+    // closed); `err` is then empty.
+    std::optional<std::string> stderr_path{};
+    // The folder it runs in instead of the sandbox's working folder.
+    std::optional<std::filesystem::path> working_folder{};
     // The largest file the program may write (ulimit -f), in bytes.
     std::optional<rlim_t> file_size_limit{};
     // More of the environment ("NAME=value"), on top of PATH.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/terminal/capabilities.h"
+#include "console/posix/terminal/capabilities.h"
 
 // Capability sets for tests and fuzzing that need no terminfo database.
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/posix/terminal/capabilities.h"
 #include "console/screen.h"
-#include "console/terminal/capabilities.h"
 #include "support/vterm_terminal.h"
 
 // The ANSI colour a terminal must show for each PC palette colour: PC orders blue,

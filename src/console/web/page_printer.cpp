@@ -11,3 +11,8 @@ std::string PagePrinter::finish(const SpoolWatch& /*watch*/) {
     page::offer_copy(job, report_file_name(settings_.clock(), 1));
     return "";
 }
+
+// A page has no folders of its own: the browser saves the offered file where its user says.
+std::vector<ReportFolder> report_folders() {
+    return {};
+}

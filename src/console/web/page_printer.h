@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/printer.h"
-#include "console/spool/spool_printer.h"
 
 // The line printer as the browser's: once the run is over, the printed page goes to the
 // web page, which opens the print dialog with the page laid out as a line printer prints

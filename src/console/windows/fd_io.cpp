@@ -48,6 +48,10 @@ int errno_of(DWORD error) {
 
 }  // namespace
 
+long read_some(int fd, unsigned char* bytes, std::size_t size) {
+    return ::_read(fd, bytes, static_cast<unsigned>(size));
+}
+
 // Windows handles always block, so a write either takes bytes or fails; there is nothing
 // to wait for. drain() is for the POSIX wake-up pipe and has no use here.
 bool write_fully(int fd, std::string_view bytes, int /*wait_ms*/) {

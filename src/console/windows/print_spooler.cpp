@@ -124,12 +124,10 @@ std::string WindowsPrinter::finish(const SpoolWatch& /*watch*/) {
     const std::string failure = print(job);
     if (failure.empty()) return "";
 
-    const SavedCopy copy =
-        save_report(settings_.charset.from_utf8(job), settings_.directory, settings_.clock());
-    if (copy.saved) return failure + "; the report was saved to " + copy.path;
-    unsaved_ = job;
-    return failure + "; saving the report to " + copy.path + " failed too (" +
-           wide_text::error_text(static_cast<DWORD>(copy.error)) + ")";
+    const SavedReport report = save_in_first_folder(settings_.charset.from_utf8(job),
+                                                    settings_.folders, settings_.clock());
+    if (!report.saved) unsaved_ = job;
+    return failure + "; " + report.said;
 }
 
 std::string WindowsPrinter::print(const std::string& page) const {

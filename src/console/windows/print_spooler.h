@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/printer.h"
-#include "console/spool/spool_printer.h"
 
 // The line printer as the Windows print spooler: the printed page is handed to the default
 // printer when the run is over, as plain text (the TEXT data type, which the printer's own

@@ -98,3 +98,28 @@ SavedCopy save_report(std::string_view bytes, const std::string& directory, std:
     copy.saved = true;
     return copy;
 }
+
+std::string save_error_text(int error) {
+    return wide_text::error_text(static_cast<DWORD>(error));
+}
+
+std::vector<ReportFolder> report_folders() {
+    std::vector<ReportFolder> folders{{std::string(CURRENT_FOLDER), ""}};
+    const DWORD home_room = ::GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
+    std::wstring home(home_room, L'\0');
+    const DWORD home_size = ::GetEnvironmentVariableW(L"USERPROFILE", home.data(), home_room);
+    if (home_size > 0 && home_size < home_room) {
+        home.resize(home_size);
+        folders.push_back({std::string(HOME_FOLDER), wide_text::to_utf8(home)});
+    }
+    // The TMP or TEMP folder, or the profile's or the system's own.
+    std::wstring temporary(MAX_PATH + 1, L'\0');
+    const DWORD temporary_size =
+        ::GetTempPathW(static_cast<DWORD>(temporary.size()), temporary.data());
+    if (temporary_size > 0 && temporary_size < temporary.size()) {
+        temporary.resize(temporary_size);
+        if (temporary.size() > 1 && temporary.back() == L'\\') temporary.pop_back();
+        folders.push_back({std::string(TEMPORARY_FOLDER), wide_text::to_utf8(temporary)});
+    }
+    return folders;
+}

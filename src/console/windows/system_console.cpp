@@ -58,6 +58,23 @@ BOOL WINAPI end_plain_run(DWORD event) {
     ::ExitProcess(128 + (interrupt ? console_events::INTERRUPT : console_events::HANGUP));
 }
 
+// The display drawn on `out_fd`, with the keyboard that goes with it. The cells go to the
+// console through its API, not as bytes through a sink, and no terminfo entry describes a
+// console.
+std::unique_ptr<Display> drawn_on(int out_fd, const Charset& charset,
+                                  std::unique_ptr<Keyboard>& keyboard) {
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    const bool typed = is_console(in);
+    auto session = std::make_unique<ConsoleSession>(typed ? in : nullptr, handle_of(out_fd));
+    if (typed) {
+        keyboard = std::make_unique<ConsoleKeyboard>(in, session->wake_event());
+    } else {
+        // Replies come as lines from a pipe or a file; the console shows them.
+        keyboard = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
+    }
+    return std::make_unique<ConsoleDisplay>(std::move(session), colour_wanted());
+}
+
 }  // namespace
 
 SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
@@ -67,13 +84,13 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
     const bool automatic = output == ConsoleOutput::Automatic && console_can_draw();
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     if (automatic && is_console(handle_of(out_fd))) {
-        display_ = drawn_on(out_fd, *sink_, TerminalCaps{}, charset);
+        display_ = drawn_on(out_fd, charset, keyboard_);
     } else if (automatic && (terminal_fd_ = keyboard_console()) >= 0) {
         // Typed at a console with the output going elsewhere: the user still sees the
         // screens, and standard output gets them as plain lines.
         terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
-        display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, TerminalCaps{}, charset), *sink_, charset);
+        display_ = std::make_unique<TranscriptDisplay>(drawn_on(terminal_fd_, charset, keyboard_),
+                                                       *sink_, charset);
     } else {
         ::SetConsoleCtrlHandler(end_plain_run, TRUE);
         display_ = std::make_unique<PlainDisplay>(*sink_, charset);
@@ -91,23 +108,6 @@ SystemConsole::~SystemConsole() {
     console_.reset();
     display_.reset();
     if (terminal_fd_ >= 0) ::_close(terminal_fd_);
-}
-
-// The cells go to the console through its API, not as bytes through the sink, and no
-// terminfo entry describes a console.
-std::unique_ptr<Display> SystemConsole::drawn_on(int out_fd, ByteSink& /*sink*/,
-                                                 const TerminalCaps& /*caps*/,
-                                                 const Charset& charset) {
-    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-    const bool typed = is_console(in);
-    auto session = std::make_unique<ConsoleSession>(typed ? in : nullptr, handle_of(out_fd));
-    if (typed) {
-        keyboard_ = std::make_unique<ConsoleKeyboard>(in, session->wake_event());
-    } else {
-        // Replies come as lines from a pipe or a file; the console shows them.
-        keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
-    }
-    return std::make_unique<ConsoleDisplay>(std::move(session), colour_wanted());
 }
 
 // The standard streams are read and written byte for byte, so that a transcript, --help,
