@@ -109,6 +109,8 @@ fuzz:
 bench:
 	@scripts/deps.sh bench
 	@scripts/deps.sh windows || echo "bench: without them the Windows row is left out"
+	@(scripts/deps.sh web && npm ci --prefix tests/web --no-audit --no-fund --loglevel=error \
+		>/dev/null) || echo "bench: without them the web page's rows are left out"
 	JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
 
 # Every C++ file as the repo's .clang-format has it.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "ncurses_replay.h"
 #include "pane_run.h"
 #include "process_cost.h"
+#include "support/node_script.h"
 #include "terminal_run.h"
 
 namespace {
@@ -31,6 +34,11 @@ constexpr double TRANSCRIPT_GOAL = 1.15;
 constexpr std::size_t ECHO_GOAL = 16;
 constexpr double TIME_GOAL = 2.0;
 constexpr long RSS_GOAL_KIB = 4 * 1024;
+// The web page: its gzipped size, its first frame after the load event, and a key drawn
+// within one frame at 60 Hz.
+constexpr double WEB_GZIP_GOAL_KIB = 400;
+constexpr double WEB_FIRST_FRAME_GOAL_MS = 200;
+constexpr double WEB_KEY_GOAL_MS = 16;
 
 std::size_t max_of(const std::vector<std::size_t>& values) {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
@@ -141,6 +149,51 @@ bool windows_rows(const std::string& script) {
     return true;
 }
 
+// The web page in headless Firefox (bench/run.sh names it when it could build it), as
+// bench/web.mjs measures it.
+bool web_rows() {
+    const char* page = std::getenv("TALIVORNEXA_WEB_PAGE");
+    if (page == nullptr) {
+        std::printf("6. The web page: not measured (no Emscripten, Firefox ESR or puppeteer)\n");
+        return true;
+    }
+    std::map<std::string, double> figure;
+    try {
+        std::istringstream out(
+            run_node({"node", TALIVORNEXA_WEB_BENCH, page, "/usr/bin/firefox-esr"},
+                     fs::temp_directory_path() / "talivornexa-web-bench.err"));
+        std::string name;
+        for (double value = 0; out >> name >> value;)
+            figure[name] = value;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench: the web page's run failed: %s\n", e.what());
+        return false;
+    }
+    const auto bytes = [&](const char* name) {
+        return bytes_text(static_cast<std::size_t>(figure[name]));
+    };
+    const auto ms = [&](const char* name, int decimals) {
+        return fixed(figure[name], decimals) + " ms";
+    };
+    row("6. Web page, bytes", bytes("site-bytes"), "", "", "", true);
+    row("   gzip -9", bytes("site-gzip-bytes"), "", "",
+        "<= " + fixed(WEB_GZIP_GOAL_KIB, 0) + " KiB",
+        figure["site-gzip-bytes"] <= WEB_GZIP_GOAL_KIB * 1024);
+    row("7. Navigation to first title frame", ms("first-frame-ms", 1),
+        "load event " + ms("load-ms", 1), "", "", true);
+    row("   after the load event", ms("first-frame-after-load-ms", 1), "", "",
+        "<= " + fixed(WEB_FIRST_FRAME_GOAL_MS, 0) + " ms",
+        figure["first-frame-after-load-ms"] <= WEB_FIRST_FRAME_GOAL_MS);
+    row("8. Key to canvas drawn, max", ms("key-ms-max", 2),
+        std::to_string(static_cast<int>(figure["keys"])) + " keys typed", "",
+        "<= " + fixed(WEB_KEY_GOAL_MS, 0) + " ms", figure["key-ms-max"] <= WEB_KEY_GOAL_MS);
+    row("   median", ms("key-ms-median", 2), "", "", "", true);
+    row("9. WebAssembly memory", mib(static_cast<long>(figure["wasm-memory-bytes"] / 1024)),
+        "Firefox, all processes " + mib(static_cast<long>(figure["browser-rss-kib"])), "", "",
+        true);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -218,5 +271,6 @@ int main() {
         "<= 4 MiB", program.peak_rss_kib <= RSS_GOAL_KIB);
     row("   with libstdc++ linked in", mib(static_runtime.peak_rss_kib), "", "", "<= 4 MiB",
         static_runtime.peak_rss_kib <= RSS_GOAL_KIB);
-    return windows_rows(script) ? 0 : 1;
+    const bool wine_ok = windows_rows(script);
+    return web_rows() && wine_ok ? 0 : 1;
 }

@@ -124,6 +124,8 @@ async function scaleChecks(page) {
   for (const [width, height] of [[800, 600], [1500, 900], [2300, 1250]]) {
     await page.setViewport({width, height});
     await page.waitForFunction((w) => window.innerWidth === w, WAIT, width);
+    // A resize event comes with the next rendering, before its animation frames.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
     const size = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
       return [parseFloat(canvas.style.width), parseFloat(canvas.style.height),

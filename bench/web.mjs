@@ -1,0 +1,79 @@
+#!/usr/bin/env node
+// What the web page costs in headless Firefox: the site's bytes (and gzipped), the time
+// from navigation to the load event and to the title's first frame, the time from a key
+// taken to the canvas drawn with it, and memory. Prints "name value" lines for
+// bench_main.cpp. Uses the puppeteer-core that `npm ci --prefix tests/web` installs.
+//
+// Usage: node web.mjs PAGE_FILE FIREFOX
+'use strict';
+
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import {fileURLToPath} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const {default: puppeteer} = await import(
+  path.join(here, '../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
+
+const [pageFile, firefox] = process.argv.slice(2);
+const LOADS = 5;
+const KEYS = 'Robin Quorvex Smith';
+const WAIT = {timeout: 60000, polling: 10};
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The resident memory of a process and all its children, in KiB.
+function treeRss(pid) {
+  let kib = 0;
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/);
+  if (status) kib += Number(status[1]);
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    const children = fs.readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+    for (const child of children ? children.split(' ') : []) kib += treeRss(child);
+  }
+  return kib;
+}
+
+const site = fs.readFileSync(pageFile);
+console.log(`site-bytes ${site.length}`);
+console.log(`site-gzip-bytes ${zlib.gzipSync(site, {level: 9}).length}`);
+
+const browser = await puppeteer.launch({browser: 'firefox', executablePath: firefox, headless: true});
+try {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { window.talivornexaRecord = true; });
+  const firstFrames = [];
+  const loads = [];
+  for (let i = 0; i < LOADS; ++i) {
+    await page.goto(`file://${path.resolve(pageFile)}`);
+    await page.waitForFunction(() => window.talivornexa && window.talivornexa.firstFrameAt() !== null,
+                               WAIT);
+    const times = await page.evaluate(() => ({
+      frame: window.talivornexa.firstFrameAt(),
+      load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+    }));
+    firstFrames.push(times.frame);
+    loads.push(times.load);
+  }
+  console.log(`first-frame-ms ${median(firstFrames).toFixed(1)}`);
+  console.log(`load-ms ${median(loads).toFixed(1)}`);
+  const afterLoad = firstFrames.map((frame, i) => frame - loads[i]);
+  console.log(`first-frame-after-load-ms ${median(afterLoad).toFixed(1)}`);
+
+  await page.waitForFunction(() => window.talivornexa.cursor().shown && window.talivornexa.waiting(),
+                             WAIT);
+  await page.evaluate(() => { window.talivornexa.record.keyLatencies.length = 0; });
+  for (const c of KEYS) {
+    await page.keyboard.type(c);
+    await page.waitForFunction(() => window.talivornexa.waiting(), WAIT);
+  }
+  const latencies = await page.evaluate(() => window.talivornexa.record.keyLatencies);
+  console.log(`key-ms-max ${Math.max(...latencies).toFixed(2)}`);
+  console.log(`key-ms-median ${median(latencies).toFixed(2)}`);
+  console.log(`keys ${latencies.length}`);
+  console.log(`wasm-memory-bytes ${await page.evaluate(() => wasmMemory.buffer.byteLength)}`);
+  console.log(`browser-rss-kib ${treeRss(browser.process().pid)}`);
+} finally {
+  await browser.close();
+}
