@@ -17,5 +17,11 @@ bool write_fully(int fd, std::string_view bytes, int /*wait_ms*/) {
     return true;
 }
 
+// A page's program reads no descriptor: its keys come from the page. Standard input is
+// empty there.
+long read_some(int fd, unsigned char* bytes, std::size_t size) {
+    return ::read(fd, bytes, size);
+}
+
 // A page has no wake-up pipes.
 void drain(int /*fd*/) {}
