@@ -12,6 +12,7 @@
 //   answered-during-paste 0|1     (the page took other work while a paste was typed)
 //   scale W H CW CH RATIO         (the canvas's size in CSS pixels in a W x H window)
 //   print-dialogs N               (how often the page opened the print dialog)
+//   key-NAME 0|1                  (whether the page kept that key from the browser)
 //
 // and writes live.txt (the live region's text), saved.bin and saved-name.txt (the copy
 // offered as a file) and page.pdf (the page printed) into OUT_DIR.
@@ -135,6 +136,22 @@ async function scaleChecks(page) {
   }
 }
 
+// Which keys the page keeps from the browser, once the run is over (a key it takes is
+// queued for nothing then): each as the browser would deliver it.
+async function shortcutChecks(page) {
+  const keys = await page.evaluate(() => [
+    ['a'], ['Backspace'], ['Enter'], ['Escape'], ['u', 'ctrl'], ['w', 'ctrl'],
+    ['c', 'ctrl'], ['v', 'ctrl'], ['l', 'ctrl'], ['t', 'ctrl'], ['r', 'ctrl'], ['+', 'ctrl'],
+    ['F5'], ['F12'], ['Tab'], ['ArrowLeft', 'alt'], ['d', 'alt'], ['a', 'meta'],
+  ].map(([key, modifier]) => {
+    const event = new KeyboardEvent('keydown', {key, cancelable: true, bubbles: true,
+      ctrlKey: modifier === 'ctrl', altKey: modifier === 'alt', metaKey: modifier === 'meta'});
+    document.getElementById('keys').dispatchEvent(event);
+    return `${modifier ? modifier + '-' : ''}${key} ${event.defaultPrevented ? 1 : 0}`;
+  }));
+  for (const key of keys) out.push(`key-${key}`);
+}
+
 const browser = await puppeteer.launch({
   browser: browserName, executablePath: executable, headless: true,
   args: browserName === 'chrome' ? ['--no-sandbox'] : [],
@@ -201,6 +218,7 @@ try {
     await page.pdf({path: path.join(outDir, 'page.pdf')});
   }
   await scaleChecks(page);
+  await shortcutChecks(page);
   if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
 } finally {
   await browser.close();

@@ -368,6 +368,22 @@ TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
     }
 }
 
+// The keys the run uses are kept from the browser; its shortcuts still work.
+TEST_P(WebPage, KeepsOnlyTheKeysTheRunUsesFromTheBrowser) {
+    const PageRun& run = whole_run(GetParam());
+    const std::vector<std::pair<std::string, long>> cases{
+        {"a", 1},      {"Backspace", 1}, {"Enter", 1},  {"Escape", 1},
+        {"ctrl-u", 1}, {"ctrl-w", 1},    {"ctrl-c", 0}, {"ctrl-v", 0},
+        {"ctrl-l", 0}, {"ctrl-t", 0},    {"ctrl-r", 0}, {"ctrl-+", 0},
+        {"F5", 0},     {"F12", 0},       {"Tab", 0},    {"alt-ArrowLeft", 0},
+        {"alt-d", 0},  {"meta-a", 0}};
+    for (const auto& [key, kept] : cases) {
+        const auto found = run.facts.find("key-" + key);
+        ASSERT_NE(found, run.facts.end()) << key;
+        EXPECT_EQ(found->second, std::vector<long>{kept}) << key;
+    }
+}
+
 // A paste of a megabyte: a name far past the longest reply, then the rest of a whole run.
 // The tab answers while it is typed, and every reply after the name still counts.
 TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
