@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/charset.h"
@@ -50,4 +51,27 @@ struct SpoolWatch {
     int cancel_fd = -1;
     // Told which spooler runs and how long it may still take, again and again while it runs.
     std::function<void(std::string_view command, std::chrono::milliseconds left)> waiting;
+};
+
+// The line printer of a system: the page kept as it is printed, and handed to the system
+// once the run is over by the finish() of each system's printer.
+class KeptPagePrinter : public Printer {
+  public:
+    KeptPagePrinter() = default;
+    explicit KeptPagePrinter(SpoolSettings settings) : settings_(std::move(settings)) {}
+
+    // The page finish() could neither hand over nor save; empty when either took it.
+    const std::string& unsaved_page() const { return unsaved_; }
+
+  protected:
+    void write_bytes(std::string_view utf8) override { job_ += utf8; }
+    // The page printed so far, as UTF-8; empty when nothing was printed.
+    std::string take_page() { return std::exchange(job_, {}); }
+    const SpoolSettings& settings() const { return settings_; }
+    void keep_unsaved(std::string page) { unsaved_ = std::move(page); }
+
+  private:
+    SpoolSettings settings_;
+    std::string job_;
+    std::string unsaved_;
 };

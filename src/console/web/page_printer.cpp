@@ -1,14 +1,12 @@
 #include "console/web/page_printer.h"
 
-#include <utility>
-
 #include "console/saved_report.h"
 #include "console/web/page.h"
 
 std::string PagePrinter::finish(const SpoolWatch& /*watch*/) {
-    if (job_.empty()) return "";
-    const std::string job = std::exchange(job_, {});
-    page::offer_copy(job, report_file_name(settings_.clock(), 1));
+    const std::string job = take_page();
+    if (job.empty()) return "";
+    page::offer_copy(job, report_file_name(settings().clock(), 1));
     return "";
 }
 

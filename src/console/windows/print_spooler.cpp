@@ -119,14 +119,14 @@ bool write_page(HANDLE printer, const std::string& bytes) {
 }  // namespace
 
 std::string WindowsPrinter::finish(const SpoolWatch& /*watch*/) {
-    if (job_.empty()) return "";
-    const std::string job = std::exchange(job_, {});
+    const std::string job = take_page();
+    if (job.empty()) return "";
     const std::string failure = print(job);
     if (failure.empty()) return "";
 
-    const SavedReport report = save_in_first_folder(settings_.charset.from_utf8(job),
-                                                    settings_.folders, settings_.clock());
-    if (!report.saved) unsaved_ = job;
+    const SavedReport report = save_in_first_folder(settings().charset.from_utf8(job),
+                                                    settings().folders, settings().clock());
+    if (!report.saved) keep_unsaved(job);
     return failure + "; " + report.said;
 }
 

@@ -85,10 +85,10 @@ bool took_the_page(const ProcessResult& result) {
 }  // namespace
 
 std::string SpoolPrinter::finish(const SpoolWatch& watch) {
-    if (job_.empty()) return "";
-    const std::string job = std::exchange(job_, {});
+    const std::string job = take_page();
+    if (job.empty()) return "";
 
-    const std::string search_path = settings_.search_path.value_or(environment_search_path());
+    const std::string search_path = settings().search_path.value_or(environment_search_path());
     std::string failure = "no lp or lpr command was found";
     for (const Command& command : COMMANDS) {
         const auto path = find_program(command.name, search_path);
@@ -97,7 +97,7 @@ std::string SpoolPrinter::finish(const SpoolWatch& watch) {
             *path,
             {std::string(command.name), std::string(command.title_option), std::string(JOB_TITLE)},
             job,
-            settings_.timeout};
+            settings().timeout};
         run.cancel_fd = watch.cancel_fd;
         if (watch.waiting) {
             run.waiting = [&watch, name = command.name](std::chrono::milliseconds left) {
@@ -106,12 +106,12 @@ std::string SpoolPrinter::finish(const SpoolWatch& watch) {
         }
         const ProcessResult result = run_process(run);
         if (took_the_page(result)) return "";
-        failure = what_happened(command.name, result, settings_, job.size());
+        failure = what_happened(command.name, result, settings(), job.size());
         break;
     }
 
-    const std::string page = settings_.charset.from_utf8(job);
-    const SavedReport report = save_in_first_folder(page, settings_.folders, settings_.clock());
-    if (!report.saved) unsaved_ = page;
-    return terminal_text(failure + "; " + report.said, settings_.charset);
+    const std::string page = settings().charset.from_utf8(job);
+    const SavedReport report = save_in_first_folder(page, settings().folders, settings().clock());
+    if (!report.saved) keep_unsaved(page);
+    return terminal_text(failure + "; " + report.said, settings().charset);
 }
