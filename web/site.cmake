@@ -29,8 +29,11 @@ add_custom_command(OUTPUT ${site}
     ${web}/assemble.cmake VERBATIM)
 add_custom_target(talivornexa_site ALL DEPENDS ${site})
 
-# Who made what the page holds, the font among it, beside the page.
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/copyright.txt
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/site/copyright.txt
-  DEPENDS ${CMAKE_BINARY_DIR}/copyright VERBATIM)
-add_custom_target(talivornexa_site_copyright ALL DEPENDS ${CMAKE_BINARY_DIR}/site/copyright.txt)
+# Who made what the page holds, beside the page: the program's notice, then the font's.
+set(site_copyright ${CMAKE_BINARY_DIR}/site/copyright.txt)
+set(font_copyright ${CMAKE_SOURCE_DIR}/packaging/web/font-copyright)
+add_custom_command(OUTPUT ${site_copyright}
+  COMMAND sh -c "{ cat \"$1\"; echo; cat \"$2\"; } > \"$3\"" sh ${CMAKE_BINARY_DIR}/copyright
+    ${font_copyright} ${site_copyright}
+  DEPENDS ${CMAKE_BINARY_DIR}/copyright ${font_copyright} VERBATIM)
+add_custom_target(talivornexa_site_copyright ALL DEPENDS ${site_copyright})

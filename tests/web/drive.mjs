@@ -13,6 +13,7 @@
 //   scale W H CW CH RATIO         (the canvas's size in CSS pixels in a W x H window)
 //   print-dialogs N               (how often the page opened the print dialog)
 //   key-NAME 0|1                  (whether the page kept that key from the browser)
+//   loads N                       (how many requests the page made beyond itself)
 //
 // and writes live.txt (the live region's text), saved.bin and saved-name.txt (the copy
 // offered as a file) and page.pdf (the page printed) into OUT_DIR.
@@ -160,6 +161,14 @@ try {
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  // Whatever the page loads from beyond itself (it should load nothing): data: and
+  // blob: addresses are its own bytes.
+  const pageUrl = `file://${path.resolve(pageFile)}`;
+  const loads = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (url !== pageUrl && !/^(data|blob):/.test(url)) loads.push(url);
+  });
   // The print dialog, which a headless browser would hold the page in, only counted;
   // the page's print layout is printed to PDF instead.
   await page.evaluateOnNewDocument(() => {
@@ -167,7 +176,7 @@ try {
     window.printDialogs = 0;
     window.print = () => { ++window.printDialogs; };
   });
-  await page.goto(`file://${path.resolve(pageFile)}`);
+  await page.goto(pageUrl);
   await page.waitForFunction(() => window.talivornexa && window.talivornexa.firstFrameAt() !== null,
                              WAIT);
   await titleChecks(page);
@@ -215,10 +224,12 @@ try {
     fs.writeFileSync(path.join(outDir, 'saved.bin'), Buffer.from(copy.bytes));
     fs.writeFileSync(path.join(outDir, 'saved-name.txt'), copy.name);
     out.push(`print-dialogs ${copy.dialogs}`);
-    await page.pdf({path: path.join(outDir, 'page.pdf')});
+    await page.pdf({path: path.join(outDir, 'page.pdf'), format: 'a4'});
   }
   await scaleChecks(page);
   await shortcutChecks(page);
+  out.push(`loads ${loads.length}`);
+  if (loads.length) process.stderr.write(`the page loaded: ${loads.join(' ')}\n`);
   if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
 } finally {
   await browser.close();

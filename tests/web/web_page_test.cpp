@@ -352,6 +352,11 @@ TEST_P(WebPage, PrintsTheLinuxPageOnOnePageAndOffersItsBytesAsAFile) {
     EXPECT_EQ(pages, 1);
 }
 
+// Everything the page needs is in its one file: it works offline and from a disk.
+TEST_P(WebPage, LoadsNothingBeyondItself) {
+    EXPECT_EQ(whole_run(GetParam()).facts.at("loads"), std::vector<long>{0});
+}
+
 // The canvas is 720x400 pixels shown at the largest whole multiple that fits the window.
 TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
     const std::vector<long>& scale = whole_run(GetParam()).facts.at("scale");
