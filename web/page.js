@@ -258,7 +258,6 @@
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
     link.download = name;
     document.getElementById('copy').hidden = false;
-    document.body.classList.add('printed');
     setTimeout(() => window.print(), 0);
   }
 

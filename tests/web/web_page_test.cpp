@@ -29,13 +29,16 @@ constexpr std::array<int, 16> PC_RGB = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 
                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 constexpr int CELL_WIDTH = 9;
-constexpr int CELL_HEIGHT = 16;
 
 struct Browser {
     std::string name;        // as the test is named
     std::string puppeteer;   // as puppeteer calls it
     std::string executable;  // Debian's
 };
+
+void PrintTo(const Browser& browser, std::ostream* out) {
+    *out << browser.name;
+}
 
 const Browser FIREFOX{"Firefox", "firefox", "/usr/bin/firefox-esr"};
 const Browser CHROMIUM{"Chromium", "chrome", "/usr/bin/chromium"};
@@ -273,6 +276,11 @@ std::vector<std::string> page_lines(const std::string& page) {
 
 class WebPage : public ::testing::TestWithParam<Browser> {
   protected:
+    void SetUp() override {
+        if (!fs::exists(TALIVORNEXA_WEB_PAGE))
+            GTEST_SKIP() << "the web page is not built (make web)";
+    }
+
     // One whole printed run per browser, shared by the tests that look at it.
     static const PageRun& whole_run(const Browser& browser) {
         static std::map<std::string, std::unique_ptr<PageRun>> runs;
