@@ -8,6 +8,9 @@
 // write(2) and poll(2), so a signal handler may call it.
 bool write_fully(int fd, std::string_view bytes, int wait_ms = -1);
 
+// How a write that gives way to a request to end went; Failed leaves the reason in errno.
+enum class Written { All, GaveWay, Failed };
+
 // Reads whatever is waiting on a non-blocking descriptor, to throw it away: the bytes of
 // a wake-up pipe only say that something happened.
 void drain(int fd);

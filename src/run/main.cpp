@@ -45,8 +45,13 @@ constexpr std::string_view USAGE =
     "(it is on stderr), 4 standard output could not be written (the copy is still\n"
     "printed or saved).\n";
 
+// Standard error gives way to a request to end, as every other write does.
+void put_on_stderr(std::string_view bytes) {
+    write_giving_way(STDERR_FILENO, bytes);
+}
+
 void say_error(const std::string& line) {
-    std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
+    put_on_stderr("talivornexa: " + line + "\n");
 }
 
 // A reader that has gone (EPIPE) is no error to report: a pipe's reader may stop early.
@@ -78,7 +83,7 @@ bool deliver(SystemPrinter& printer, const EndRequests& requests) {
     if (!note.empty()) say_error(note);
     const std::string& page = printer.unsaved_page();
     if (page.empty()) return false;
-    std::fwrite(page.data(), 1, page.size(), stderr);
+    put_on_stderr(page);
     return true;
 }
 
@@ -106,7 +111,7 @@ int run(ConsoleOutput output, int& signal) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     }
-    // In before the console gives its handlers back, so that no request is missed between.
+    // Held before the console lets go of the signals, so that the handlers stay in place.
     EndRequests requests;
     console.finish();
     if (read_error != 0) {
