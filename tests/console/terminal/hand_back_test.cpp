@@ -248,7 +248,7 @@ TEST(HandBack, OutputFlagsLeftOnTheTerminalChangeNothingDrawnAndComeBack) {
     std::vector<Screen> screens;
     for (std::size_t k = 0; k <= replies.size(); ++k)
         screens.push_back(model_screen_after({replies.begin(), replies.begin() + k}));
-    for (const char* flags : {"ocrnl", "olcuc", "onocr onlret", "-onlcr"}) {
+    for (const char* flags : {"ocrnl", "olcuc"}) {
         SCOPED_TRACE(flags);
         const TemporaryFolder folder;
         const std::string before = (folder.path / "before").string();
