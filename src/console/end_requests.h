@@ -27,8 +27,8 @@ class EndRequests {
     int signal() const;
 };
 
-// Writes all of `bytes` to `fd`, unless the process is asked to end meanwhile: the write
-// then stops, even where it blocks, so that the program can go on to end. Once asked to
-// end, it writes only what the descriptor takes without a long wait. On Windows it is
-// write_fully.
-Written write_giving_way(int fd, std::string_view bytes);
+// Writes all of `bytes` to `fd` as write_fully does (`wait_ms` as there), unless the
+// process is asked to end meanwhile: the write then stops, even where it blocks, so that
+// the program can go on to end. Once asked to end, it writes only what the descriptor
+// takes without a long wait. On Windows it is write_fully.
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms = -1);

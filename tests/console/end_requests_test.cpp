@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -122,6 +123,13 @@ TEST(WriteGivingWay, OnceAskedToEndWhatIsTakenGoesAndTheRestIsDropped) {
     EXPECT_EQ(pipe.read_all(), "saved\n");
     EXPECT_EQ(write_giving_way(pipe.fds[1], std::string(1 << 20, 'x')), Written::GaveWay);
     EXPECT_GT(pipe.read_all().size(), 0u);
+    // A reader that has gone is a failure still, not a write given way.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    close(pipe.fds[0]);
+    pipe.fds[0] = -1;
+    EXPECT_EQ(write_giving_way(pipe.fds[1], "lost\n"), Written::Failed);
+    EXPECT_EQ(errno, EPIPE);
+    std::signal(SIGPIPE, previous);
 }
 
 }  // namespace

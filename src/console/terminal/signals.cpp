@@ -164,8 +164,10 @@ Written write_while_taken(int fd, std::string_view bytes) {
         pollfd writable{fd, POLLOUT, 0};
         const int ready = ::poll(&writable, 1, ENDING_WAIT_MS);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || (writable.revents & POLLOUT) == 0) return Written::GaveWay;
-        // No more than a pipe takes at once once it says it takes any.
+        if (ready < 0) return Written::Failed;
+        if (ready == 0) return Written::GaveWay;
+        // Ready or broken, which the write then says. No more than a pipe takes at once
+        // once it says it takes any.
         const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
         if (n > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -212,13 +214,13 @@ int first_ending() {
     return ending.load();
 }
 
-Written write_giving_way(int fd, std::string_view bytes) {
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
     if (sigsetjmp(give_way_point, 1) != 0) return Written::GaveWay;
     giving_way = 1;
     Written result = Written::All;
     if (ending.load() != 0) {
         result = write_while_taken(fd, bytes);
-    } else if (!write_fully(fd, bytes)) {
+    } else if (!write_fully(fd, bytes, wait_ms)) {
         result = Written::Failed;
     }
     giving_way = 0;

@@ -29,8 +29,9 @@ int first_ending();
 
 // Writes all of `bytes` to `fd` unless an ending signal comes meanwhile: then it stops,
 // even in the middle of a write(2) that blocks. Once one has come, it writes only what the
-// descriptor takes within a short wait each time. For the process's one thread.
-Written write_giving_way(int fd, std::string_view bytes);
+// descriptor takes within a short wait each time. `wait_ms` is write_fully's. For the
+// process's one thread.
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms);
 
 // Holds the ending signals and catches Ctrl-Z, SIGCONT and SIGWINCH too, for a terminal
 // session; restores the terminal on exit, std::terminate and fatal signals once armed.

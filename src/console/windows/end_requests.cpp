@@ -63,6 +63,6 @@ int EndRequests::signal() const {
 }
 
 // A console's control handler runs on a thread of its own and cannot cut a write short.
-Written write_giving_way(int fd, std::string_view bytes) {
-    return write_fully(fd, bytes) ? Written::All : Written::Failed;
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
+    return write_fully(fd, bytes, wait_ms) ? Written::All : Written::Failed;
 }

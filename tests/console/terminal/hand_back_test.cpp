@@ -134,10 +134,6 @@ TEST(HandBack, ACompleteRunEndsNormally) {
     EXPECT_NE(run.pane().text().find("Thank you for using TALIVORNEXA!!!!"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-
 // Types the name, the 100 statements and `copy` for the hard copy question.
 void type_whole_run(const ProgramInShell& run, const std::string& copy) {
     run.pane().type("Ann");
