@@ -118,22 +118,6 @@ TEST(HandBack, CtrlDOnAnEmptyReplyEndsTheInput) {
     EXPECT_EQ(not_handed_back(run, "1"), "");
 }
 
-TEST(HandBack, ACompleteRunEndsNormally) {
-    ProgramInShell run;
-    ASSERT_TRUE(run.pane().wait_for("what is your name?")) << run.seen();
-    run.pane().type("Ann");
-    run.pane().press("Enter");
-    for (int statement = 1; statement <= STATEMENT_COUNT; ++statement) {
-        run.pane().type("5");
-        run.pane().press("Enter");
-    }
-    ASSERT_TRUE(run.pane().wait_for("(Y/N)?")) << run.seen();
-    run.pane().type("n");
-    run.pane().press("Enter");
-    EXPECT_EQ(not_handed_back(run, "0"), "");
-    EXPECT_NE(run.pane().text().find("Thank you for using TALIVORNEXA!!!!"), std::string::npos);
-}
-
 // Types the name, the 100 statements and `copy` for the hard copy question.
 void type_whole_run(const ProgramInShell& run, const std::string& copy) {
     run.pane().type("Ann");
@@ -145,6 +129,14 @@ void type_whole_run(const ProgramInShell& run, const std::string& copy) {
     ASSERT_TRUE(run.pane().wait_for("(Y/N)?")) << run.seen();
     run.pane().type(copy);
     run.pane().press("Enter");
+}
+
+TEST(HandBack, ACompleteRunEndsNormally) {
+    ProgramInShell run;
+    ASSERT_TRUE(run.pane().wait_for("what is your name?")) << run.seen();
+    ASSERT_NO_FATAL_FAILURE(type_whole_run(run, "n"));
+    EXPECT_EQ(not_handed_back(run, "0"), "");
+    EXPECT_NE(run.pane().text().find("Thank you for using TALIVORNEXA!!!!"), std::string::npos);
 }
 
 // Typed at the terminal with the screens' lines going to a reader that has stopped
@@ -173,7 +165,7 @@ TEST(HandBack, ASignalEndsTheWaitForAReaderThatStoppedAndTheCopyIsStillSaved) {
     ProgramInShell run({}, "cd '" + dir.string() + "'; PATH='" + (dir / "bin").string() + ":'$PATH",
                        "> " + fifo);
     ASSERT_TRUE(run.pane().wait_for("what is your name?")) << run.seen();
-    type_whole_run(run, "y");
+    ASSERT_NO_FATAL_FAILURE(type_whole_run(run, "y"));
     const pid_t program = run.pid();
     ASSERT_GT(program, 0);
     // The closing screen is up and the terminal given back; only the lines are left.
