@@ -163,7 +163,7 @@ TEST(HandBack, ASignalEndsTheWaitForAReaderThatStoppedAndTheCopyIsStillSaved) {
     }
 
     ProgramInShell run({}, "cd '" + dir.string() + "'; PATH='" + (dir / "bin").string() + ":'$PATH",
-                       "> " + fifo);
+                       "> \"" + fifo + "\"");
     ASSERT_TRUE(run.pane().wait_for("what is your name?")) << run.seen();
     ASSERT_NO_FATAL_FAILURE(type_whole_run(run, "y"));
     const pid_t program = run.pid();
