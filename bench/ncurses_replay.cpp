@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "console/cp437.h"
-#include "console/terminal/control.h"
+#include "console/posix/terminal/control.h"
 #include "terminal_run.h"
 
 namespace {
