@@ -287,8 +287,8 @@ TEST(InputDecoder, CountsTheSequencesBegunForTheirTimer) {
     EXPECT_EQ(decoder.sequences_begun(), first + 1);
 }
 
-// In an 8-bit set each byte from 0xA0 up is a character of that set; 0x80-0x9F stay C1
-// controls, and a UTF-8 sequence is two characters of the set.
+// In an 8-bit set with C1 controls each byte from 0xA0 up is a character of that set;
+// 0x80-0x9F stay C1 controls, and a UTF-8 sequence is two characters of the set.
 TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
     const struct {
         const char* codeset;
@@ -314,6 +314,51 @@ TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
         const Charset charset = Charset::named(c.codeset);
         EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << c.codeset << " from a pipe";
         EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << c.codeset << " on a terminal";
+    }
+}
+
+// Where 0x80-0x9F are characters, or bytes of them, nothing there begins a sequence: each
+// character of the set is one key, whatever its bytes (GB18030 and Big5 have ASCII among
+// them), and what no character begins with stands alone.
+TEST(InputDecoder, ReadsASetOfWholeCharactersWhereC1BytesAreLetters) {
+    const struct {
+        const char* codeset;
+        std::string bytes;
+        std::string keys;
+    } cases[] = {
+        {"CP1252",
+         "Bo\x9E"
+         "ena \x9BJo",
+         "Bo?ena ?Jo"},
+        {"CP1252", "Ren\xE9\x81!", "Ren\x82?!"},
+        {"CP1251", "\x8A\xE0", "??"},
+        {"KOI8-R",
+         "\x80\x9B"
+         "5~",
+         "\xC4\xF5"
+         "5~"},
+        {"GB18030", "\xFD\x8F Wei", "? Wei"},
+        {"GB18030",
+         "\x81\x30\x81\x30"
+         "7",
+         "?7"},
+        {"GB18030", "\xFD W", "? W"},
+        {"GB18030", "\xFD\x1B[Ax\x1B[1~", "?x"},
+        {"GB18030", "\x81\x30\r7", "?<enter>7"},
+        {"EUC-JP",
+         "\x8F\xA2\xAF"
+         "a\xA4\xA2\x9B"
+         "5~",
+         "?a??5~"},
+        {"BIG5", "\xA4\x40\xA4[b", "??b"},
+        {"BIG5", "\x1B[A\xA4\x40!", "?!"},
+        {"SHIFT_JIS", "\x81\x40\xB1", "??"},
+    };
+    for (const auto& c : cases) {
+        const Charset charset = Charset::named(c.codeset);
+        const std::string what = c.codeset + (" " + testing::PrintToString(c.bytes));
+        EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << what << " from a pipe";
+        EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << what << " on a terminal";
     }
 }
 
