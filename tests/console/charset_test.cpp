@@ -106,7 +106,9 @@ TEST(Charset, TypedBytesReadAsWholeCharactersOfTheSet) {
     };
     for (const auto& c : cases) {
         const CodesetReading got = Charset::named(c.codeset).read(c.bytes);
-        const std::string what = c.codeset + (" " + testing::PrintToString(c.bytes));
+        std::string what = c.codeset;
+        what += ' ';
+        what += testing::PrintToString(c.bytes);
         EXPECT_EQ(got.reading, c.reading) << what;
         if (c.reading == Reading::Character) {
             EXPECT_EQ(got.ch, c.ch) << what;
