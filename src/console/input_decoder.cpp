@@ -7,6 +7,8 @@
 namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char BEL = 0x07;
+// The longest character of any set: GB18030's four bytes.
+constexpr std::size_t SET_CHARACTER_LIMIT = 4;
 
 bool printable(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
@@ -40,6 +42,9 @@ void InputDecoder::feed(unsigned char byte) {
         case State::Utf8:
             utf8(byte);
             return;
+        case State::InSet:
+            in_set(byte);
+            return;
         default:
             sequence(byte);
             return;
@@ -51,11 +56,11 @@ void InputDecoder::ground(unsigned char byte) {
         control(byte);
     } else if (byte < 0x80) {
         character(byte);
-    } else if (byte < 0xA0) {
+    } else if (byte < 0xA0 && charset_.c1_controls()) {
         c1(byte);
     } else if (!charset_.utf8()) {
-        const char32_t ch = charset_.decode(byte);
-        character(ch != 0 ? ch : 0xFFFD);
+        set_bytes_.clear();
+        in_set(byte);
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         state_ = State::Utf8;
         needed_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
@@ -85,6 +90,34 @@ void InputDecoder::utf8(unsigned char byte) {
     } else {
         character(pending_);
     }
+}
+
+// The next byte of a character in the user's set, whatever its value: GB18030 and Big5
+// have ASCII letters and 0x80-0x9F among their trail bytes.
+void InputDecoder::in_set(unsigned char byte) {
+    // No set has a control inside a character: the one before it was cut short.
+    if (byte < 0x20 || byte == 0x7F) {
+        state_ = State::Ground;
+        character(0xFFFD);
+        feed(byte);
+        return;
+    }
+    set_bytes_ += static_cast<char>(byte);
+    const CodesetReading reading = charset_.read(set_bytes_);
+    if (reading.reading == Reading::Incomplete && set_bytes_.size() < SET_CHARACTER_LIMIT) {
+        state_ = State::InSet;
+        return;
+    }
+    state_ = State::Ground;
+    if (reading.reading == Reading::Character) {
+        character(reading.ch);
+        return;
+    }
+    // What no character begins with: the first byte stands alone, the rest is read again.
+    const std::string rest = std::exchange(set_bytes_, {}).substr(1);
+    character(0xFFFD);
+    for (const char c : rest)
+        feed(static_cast<unsigned char>(c));
 }
 
 // A C1 control, as a raw byte or in UTF-8: the introducers start what their 7-bit forms
@@ -185,6 +218,7 @@ bool InputDecoder::continues(unsigned char byte) {
             return true;
         case State::Ground:
         case State::Utf8:
+        case State::InSet:
             break;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "support/key_text.h"
@@ -287,14 +288,36 @@ TEST(InputDecoder, CountsTheSequencesBegunForTheirTimer) {
     EXPECT_EQ(decoder.sequences_begun(), first + 1);
 }
 
-// In an 8-bit set each byte from 0xA0 up is a character of that set; 0x80-0x9F stay C1
-// controls, and a UTF-8 sequence is two characters of the set.
+// In an 8-bit set with C1 controls each byte from 0xA0 up is a character of that set;
+// 0x80-0x9F stay C1 controls, and a UTF-8 sequence is two characters of the set.
+struct SetCase {
+    const char* codeset;
+    std::string bytes;
+    std::string keys;
+};
+
+// Each case from a pipe and on a raw terminal alike, in each set the system converts from
+// (Wine lacks GB18030); the test is skipped, once the others have run, where it lacks one.
+void expect_keys_in_sets(std::initializer_list<SetCase> cases) {
+    std::string lacking;
+    for (const SetCase& c : cases) {
+        const Charset charset = Charset::named(c.codeset);
+        if (charset.utf8()) {
+            if (lacking.find(c.codeset) == std::string::npos)
+                lacking += std::string(" ") + c.codeset;
+            continue;
+        }
+        std::string what = c.codeset;
+        what += ' ';
+        what += testing::PrintToString(c.bytes);
+        EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << what << " from a pipe";
+        EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << what << " on a terminal";
+    }
+    if (!lacking.empty()) GTEST_SKIP() << "the system cannot convert from" << lacking;
+}
+
 TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
-    const struct {
-        const char* codeset;
-        std::string bytes;
-        std::string keys;
-    } cases[] = {
+    expect_keys_in_sets({
         {"ISO-8859-1", "Ren\xE9", "Ren\x82"},
         {"ISO-8859-1", "\xE1\xFF\xA0", "\xA0\x98\xFF"},
         {"ISO-8859-1", "\xC3\xA9\xD7", "???"},
@@ -309,12 +332,42 @@ TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
         {"ISO-8859-7", "\xE1", "\xE0"},
         {"KOI8-R", "\xA0\xC1", "\xCD?"},
         {"ISO-8859-3", "\xA5", "?"},
-    };
-    for (const auto& c : cases) {
-        const Charset charset = Charset::named(c.codeset);
-        EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << c.codeset << " from a pipe";
-        EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << c.codeset << " on a terminal";
-    }
+    });
+}
+
+// Where 0x80-0x9F are characters, or bytes of them, nothing there begins a sequence: each
+// character of the set is one key, whatever its bytes (GB18030 and Big5 have ASCII among
+// them), and what no character begins with stands alone.
+TEST(InputDecoder, ReadsASetOfWholeCharactersWhereC1BytesAreLetters) {
+    expect_keys_in_sets({
+        {"CP1252",
+         "Bo\x9E"
+         "ena \x9BJo",
+         "Bo?ena ?Jo"},
+        {"CP1252", "Ren\xE9\x81!", "Ren\x82?!"},
+        {"CP1251", "\x8A\xE0", "??"},
+        {"KOI8-R",
+         "\x80\x9B"
+         "5~",
+         "\xC4\xF5"
+         "5~"},
+        {"GB18030", "\xFD\x8F Wei", "? Wei"},
+        {"GB18030",
+         "\x81\x30\x81\x30"
+         "7",
+         "?7"},
+        {"GB18030", "\xFD W", "? W"},
+        {"GB18030", "\xFD\x1B[Ax\x1B[1~", "?x"},
+        {"GB18030", "\x81\x30\r7", "?<enter>7"},
+        {"EUC-JP",
+         "\x8E\xB1"
+         "a\xA4\xA2\x9B"
+         "5~",
+         "?a??5~"},
+        {"BIG5", "\xA4\x40\xA4[b", "??b"},
+        {"BIG5", "\x1B[A\xA4\x40!", "?!"},
+        {"SHIFT_JIS", "\x81\x40\xB1", "??"},
+    });
 }
 
 }  // namespace
