@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,32 @@ std::string with_scrolls_in_default_color(std::string_view bytes, std::string& b
 // The first control sequence or control character in `bytes` that a terminal with these
 // capabilities does not list, with its offset; "" if there is none.
 std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps);
+
+// The control sequences that some terminfo strings list on a terminal of `rows` x `cols`:
+// each string with every parameter it can take there, cut into its sequences, each held
+// in a form that does not depend on its spelling (ESC [ A is ESC [ 1 A; the codes of an
+// SGR sequence count one by one, so several may go in one).
+class SequenceListing {
+  public:
+    SequenceListing(const std::vector<std::string>& strings, int rows, int cols);
+
+    bool lists(std::string_view sequence) const;
+    // The first control sequence or character in `bytes` that none of the strings lists,
+    // with its offset; "" if there is none.
+    std::string unlisted(std::string_view bytes) const;
+    // Whether `bytes` holds any sequence (or SGR code) that the strings list.
+    bool sends_any(std::string_view bytes) const;
+
+  private:
+    void add(std::string_view expansion);
+
+    int rows_;
+    std::set<std::string> sequences_;
+    std::set<std::string> sgr_codes_;
+};
+
+// A control sequence as it reads: ESC and the control characters named.
+std::string shown(std::string_view sequence);
 
 // Every byte 0x80-0x9F in `bytes`, with its offset, which an 8-bit terminal takes for a C1
 // control; "" if there is none.

@@ -11,6 +11,7 @@
 #include "console/terminal/control.h"
 #include "console/terminal/glyph_encoder.h"
 #include "console/terminal/modes.h"
+#include "console/terminal/sequences.h"
 
 // Makes a terminal show the Screen in its top-left 80x25 cells. Each draw builds the
 // frame the terminal must show, then sends only the cells where a shadow copy of what
@@ -94,7 +95,11 @@ class TerminalRenderer {
     std::optional<std::string> horizontal_move(int row, int from, int to) const;
     bool can_rewrite(const Glyph& glyph) const;
     void set_pen(int fg, std::uint8_t bg);
-    void add_foreground(std::string& codes, int color) const;
+    void add_foreground(PenSequence& pen, int color) const;
+    // The bytes of `cap` on this terminal (rows and columns counted from 0).
+    std::string seq(Capability cap, int p1 = 0, int p2 = 0) const {
+        return sequence(caps_, cap, p1, p2);
+    }
     void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
     void set_line_drawing(bool on);
