@@ -15,7 +15,7 @@
 #include "ncurses_replay.h"
 #include "pane_run.h"
 #include "process_cost.h"
-#include "terminal_run.h"
+#include "support/terminal_run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "console/cp437.h"
-#include "terminal_run.h"
+#include "support/terminal_run.h"
 
 namespace {
 

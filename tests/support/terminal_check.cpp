@@ -31,9 +31,11 @@ std::string cell_differs(const VtermTerminal& e, const Screen& screen, bool colo
            " fg " + std::to_string(fg) + " bg " + std::to_string(bg);
 }
 
-std::string whole_screen_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+std::string whole_screen_differs(const VtermTerminal& e, const Screen& screen, bool color,
+                                 bool corner_drawn) {
     for (int r = 1; r <= e.rows(); ++r) {
         for (int c = 1; c <= e.cols(); ++c) {
+            if (!corner_drawn && r == e.rows() && c == e.cols()) continue;
             if (r <= SCREEN_ROWS && c <= SCREEN_COLS) {
                 if (auto wrong = cell_differs(e, screen, color, r, c, r, c); !wrong.empty())
                     return wrong;
@@ -87,9 +89,11 @@ bool shows_size_notice(const VtermTerminal& e, int row) {
     return width > 0;
 }
 
-std::string terminal_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+std::string terminal_differs(const VtermTerminal& e, const Screen& screen, bool color,
+                             bool corner_drawn) {
     const bool fits = e.rows() >= SCREEN_ROWS && e.cols() >= SCREEN_COLS;
-    return fits ? whole_screen_differs(e, screen, color) : part_differs(e, screen, color);
+    return fits ? whole_screen_differs(e, screen, color, corner_drawn)
+                : part_differs(e, screen, color);
 }
 
 namespace {
@@ -379,6 +383,9 @@ SequenceListing::SequenceListing(const std::vector<std::string>& strings, int ro
 }
 
 void SequenceListing::add(std::string_view expansion) {
+    if (expansion.empty()) return;
+    whole_.emplace(expansion);
+    whole_sizes_.insert(expansion.size());
     for (std::size_t at = 0; at < expansion.size(); ++at) {
         const std::size_t length = sequence_length(expansion, at);
         if (length == 0) continue;
@@ -400,10 +407,21 @@ bool SequenceListing::lists(std::string_view sequence) const {
                        [&](const std::string& code) { return sgr_codes_.contains(code); });
 }
 
+std::size_t SequenceListing::whole_at(std::string_view bytes, std::size_t at) const {
+    for (auto size = whole_sizes_.rbegin(); size != whole_sizes_.rend(); ++size) {
+        if (whole_.contains(std::string(bytes.substr(at, *size)))) return *size;
+    }
+    return 0;
+}
+
 std::string SequenceListing::unlisted(std::string_view bytes) const {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const std::size_t length = sequence_length(bytes, at);
+        std::size_t length = sequence_length(bytes, at);
         if (length == 0) continue;
+        if (const std::size_t whole = whole_at(bytes, at); whole > 0) {
+            at += whole - 1;
+            continue;
+        }
         const std::string_view sequence = bytes.substr(at, length);
         if (!lists(sequence)) return shown(sequence) + " at byte " + std::to_string(at);
         at += length - 1;
@@ -413,6 +431,7 @@ std::string SequenceListing::unlisted(std::string_view bytes) const {
 
 bool SequenceListing::sends_any(std::string_view bytes) const {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (whole_at(bytes, at) > 0) return true;
         const std::size_t length = sequence_length(bytes, at);
         if (length == 0) continue;
         const std::string_view sequence = bytes.substr(at, length);

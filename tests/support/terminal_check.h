@@ -18,7 +18,11 @@ constexpr std::array<int, 16> ANSI_OF_PC = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 1
 // the whole screen in its top-left corner, nothing outside it, and the cursor where the
 // screen's is; on a smaller one, the part that holds the cursor on every row, where a
 // blank row may carry the size notice. Each returns what is wrong, or "" if nothing.
-std::string terminal_differs(const VtermTerminal& terminal, const Screen& screen, bool color);
+// Without `corner_drawn` the terminal's bottom-right cell is left out: one that scrolls
+// at a character there (`am` without `xenl`, nor a way to turn autowrap off) cannot
+// have it drawn.
+std::string terminal_differs(const VtermTerminal& terminal, const Screen& screen, bool color,
+                             bool corner_drawn = true);
 
 // On a terminal whose erases do not fill in the current color, no erase (ECH, EL, ED)
 // and no scroll (SU, SD) may be sent while the background is a color: each would leave
@@ -53,8 +57,14 @@ class SequenceListing {
 
   private:
     void add(std::string_view expansion);
+    // The size of the longest whole string at `at` in `bytes`; 0 if none is there.
+    std::size_t whole_at(std::string_view bytes, std::size_t at) const;
 
     int rows_;
+    // Each string whole as well, for the terminals whose sequences are not cut as
+    // ECMA-48 cuts them.
+    std::set<std::string> whole_;
+    std::set<std::size_t> whole_sizes_;
     std::set<std::string> sequences_;
     std::set<std::string> sgr_codes_;
 };
