@@ -92,6 +92,13 @@ bool moved_to(Probe& p, const std::string& bytes, int row, int col) {
     return p.cursor(row, col);
 }
 
+// After `before` set colours, `bytes` set the terminal's own again.
+bool back_to_own_colors(Probe& p, const std::string& before, const std::string& bytes) {
+    p.terminal.feed(before + bytes + "x");
+    const VtermTerminal::Cell cell = p.terminal.cell(10, 10);
+    return cell.fg == VtermTerminal::DEFAULT_COLOR && cell.bg == VtermTerminal::DEFAULT_COLOR;
+}
+
 // What each capability must do, tried on a fresh probe terminal.
 const std::vector<Meaning>& meanings() {
     static const std::vector<Meaning> all = {
@@ -178,19 +185,9 @@ const std::vector<Meaning>& meanings() {
              return p.terminal.cursor_visible();
          }},
         {"sgr0", 0, 0,
-         [](Probe& p, const std::string& b) {
-             p.terminal.feed("\x1b[1;31;44m" + b + "x");
-             const VtermTerminal::Cell cell = p.terminal.cell(10, 10);
-             return cell.fg == VtermTerminal::DEFAULT_COLOR &&
-                    cell.bg == VtermTerminal::DEFAULT_COLOR;
-         }},
+         [](Probe& p, const std::string& b) { return back_to_own_colors(p, "\x1b[1;31;44m", b); }},
         {"op", 0, 0,
-         [](Probe& p, const std::string& b) {
-             p.terminal.feed("\x1b[31;44m" + b + "x");
-             const VtermTerminal::Cell cell = p.terminal.cell(10, 10);
-             return cell.fg == VtermTerminal::DEFAULT_COLOR &&
-                    cell.bg == VtermTerminal::DEFAULT_COLOR;
-         }},
+         [](Probe& p, const std::string& b) { return back_to_own_colors(p, "\x1b[31;44m", b); }},
         {"bold", 0, 0,
          [](Probe& p, const std::string& b) {
              p.terminal.feed(b + "\x1b[31mx");
@@ -228,13 +225,6 @@ std::string not_understood(const TerminfoEntry& entry, int colors) {
     return missed;
 }
 
-std::string replies_typed() {
-    std::string keys;
-    for (const std::string& reply : whole_run_replies())
-        keys += reply + "\r";
-    return keys;
-}
-
 bool has_colors(const TerminfoEntry& entry) {
     return !entry.string("setaf").empty() && !entry.string("setab").empty();
 }
@@ -267,7 +257,8 @@ Judgement sweep(const EntrySet& set) {
     if (!caps.addresses_cursor) return judgement;
     judgement.drawn = true;
     TerminalRun run;
-    EXPECT_NO_THROW(run = run_on_terminal(replies_typed(), caps));
+    EXPECT_NO_THROW(
+        run = run_on_terminal(typed_keys(whole_run_replies(), whole_run_replies().size()), caps));
     if (run.frames.empty()) return judgement;
     const SequenceListing listed(entry.strings, ROWS, COLS);
     EXPECT_EQ(listed.unlisted(run.output), "");
