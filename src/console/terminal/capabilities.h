@@ -62,7 +62,8 @@ struct TerminalCaps {
     // ...but only at the next character: the cursor waits in the last column (`xenl`).
     bool wrap_waits = true;
 
-    // The forms below are the ANSI ones, in which the entry's strings are compared.
+    // Each is there wherever the entry has it; the form beside it is the ANSI one, which
+    // the entry's string is compared with.
     bool addresses_cursor = true;  // `cup`  ESC [ row ; col H
     bool moves_by_count = true;    // `cuu` `cud` `cuf` `cub`  ESC [ n A/B/C/D
     bool moves_to_column = false;  // `hpa`  ESC [ n G
@@ -85,7 +86,8 @@ struct TerminalCaps {
     bool hides_cursor = false;      // `civis` `cnorm` holding ESC [ ? 25 l/h
 
     bool resets_attributes = true;  // `sgr0` holding ESC [ m
-    // `setaf` `setab`: 0 (none), 8 (SGR 30-37, 40-47) or 16 (90-97 too).
+    // `setaf` `setab` (SGR 30-37, 40-47, 90-97 with 16), where `sgr0` can take them off
+    // again: 0 (none), 8, or 16 where the entry's `colors` reach that far.
     int colors = 8;
     bool default_colors = true;  // `op`   ESC [ 39 ; 49 m
     bool bold = true;            // `bold` ESC [ 1 m, the bright foregrounds with 8 colours
