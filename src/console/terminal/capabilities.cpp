@@ -147,6 +147,12 @@ TerminalCaps caps_of_entry() {
             caps.spelled[at] = strings[at];
         }
     }
+    // An erase of the entry's own that sets attributes too (ESC [ m ESC [ K on some
+    // consoles) leaves its blanks in the terminal's own colours, whatever `bce` says.
+    for (const Capability erase : {Capability::EraseChars, Capability::EraseLine,
+                                   Capability::EraseBelow, Capability::ClearAll}) {
+        if (caps.own(erase).find('m') != std::string::npos) caps.erases_in_color = false;
+    }
     caps.line_drawing = {string_cap("acsc"), string_cap("smacs"), string_cap("rmacs"),
                          string_cap("enacs")};
     return caps;

@@ -268,8 +268,11 @@ void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
     region_rows_ = 0;
     shadow_.fill(blank);
     pen_fg_ = pen_bg_ = DEFAULT_COLOR;
-    // The ANSI clear homes the cursor; some entries' own ones (ESC [ 2 J) may not.
-    const bool homed = !caps_.clears_all || caps_.own(Capability::ClearAll).empty();
+    // The ANSI clear homes the cursor; an entry's own one may not (ESC [ 2 J) unless it
+    // starts by doing so.
+    const std::string& own_clear = caps_.own(Capability::ClearAll);
+    const bool homed = !caps_.clears_all || own_clear.empty() ||
+                       own_clear.starts_with(seq(Capability::CursorPosition));
     row_ = col_ = homed ? 1 : 0;
     top_row_visited_ = 1;
     drawn_scrolls_ = screen.scroll_count();

@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"vt100", {25, 80}}, EntryCase{"no-such-terminal-type", {25, 80}},
                     EntryCase{"rxvt-unicode-256color", {25, 80}}, EntryCase{"vt220", {24, 80}},
                     EntryCase{"ansi.sys", {25, 80}}, EntryCase{"aaa", {30, 100}},
-                    EntryCase{"ansi+cup", {25, 80}},
+                    EntryCase{"ansi+cup", {25, 80}}, EntryCase{"scoansi", {25, 80}},
                     EntryCase{"no-such-terminal-type", {40, 120}}));
 
 // A terminal full of another program's text: where the entry can neither clear nor erase

@@ -3,6 +3,7 @@
 // run finishes, nothing goes out that the entry does not list, colours go out wherever
 // it has `setaf` and `setab`, and where libvterm does with each of the entry's strings
 // what the capability means, it shows the program's screen cell for cell at every draw.
+// The run is in UTF-8, where the line-drawing set plays no part.
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,9 @@ bool moved_to(Probe& p, const std::string& bytes, int row, int col) {
     return p.cursor(row, col);
 }
 
-// After `before` set colours, `bytes` set the terminal's own again.
-bool back_to_own_colors(Probe& p, const std::string& before, const std::string& bytes) {
-    p.terminal.feed(before + bytes + "x");
-    const VtermTerminal::Cell cell = p.terminal.cell(10, 10);
-    return cell.fg == VtermTerminal::DEFAULT_COLOR && cell.bg == VtermTerminal::DEFAULT_COLOR;
+bool leaves_cells(Probe& p, const std::string& bytes) {
+    p.terminal.feed(bytes);
+    return p.cursor(10, 10) && p.at(10, 10) == p.letter(10) && p.at(10, 11) == p.letter(10);
 }
 
 // What each capability must do, tried on a fresh probe terminal.
@@ -174,20 +173,24 @@ const std::vector<Meaning>& meanings() {
              p.terminal.feed("\x1b[?7l" + b + "\x1b[1;80Hxy");
              return p.at(1, COLS) == U'x' && p.at(2, 1) == U'y';
          }},
-        {"civis", 0, 0,
-         [](Probe& p, const std::string& b) {
-             p.terminal.feed(b);
-             return !p.terminal.cursor_visible();
-         }},
-        {"cnorm", 0, 0,
-         [](Probe& p, const std::string& b) {
-             p.terminal.feed("\x1b[?25l" + b);
-             return p.terminal.cursor_visible();
-         }},
+        // Whether the cursor shows is not held against the screen: these only must not
+        // move it or write anything.
+        {"civis", 0, 0, leaves_cells},
+        {"cnorm", 0, 0, leaves_cells},
         {"sgr0", 0, 0,
-         [](Probe& p, const std::string& b) { return back_to_own_colors(p, "\x1b[1;31;44m", b); }},
+         [](Probe& p, const std::string& b) {
+             p.terminal.feed("\x1b[1;31;44m" + b + "x");
+             const VtermTerminal::Cell cell = p.terminal.cell(10, 10);
+             return cell.fg == VtermTerminal::DEFAULT_COLOR && cell.bg == cell.fg;
+         }},
+        // Some entries' own pair is white on black, set as such.
         {"op", 0, 0,
-         [](Probe& p, const std::string& b) { return back_to_own_colors(p, "\x1b[31;44m", b); }},
+         [](Probe& p, const std::string& b) {
+             p.terminal.feed("\x1b[31;44m" + b + "x");
+             const VtermTerminal::Cell cell = p.terminal.cell(10, 10);
+             return (cell.fg == VtermTerminal::DEFAULT_COLOR && cell.bg == cell.fg) ||
+                    (cell.fg == 7 && cell.bg == 0);
+         }},
         {"bold", 0, 0,
          [](Probe& p, const std::string& b) {
              p.terminal.feed(b + "\x1b[31mx");
@@ -215,6 +218,9 @@ bool colors_understood(const TerminfoEntry& entry, int colors) {
 std::string not_understood(const TerminfoEntry& entry, int colors) {
     std::string missed;
     for (const Meaning& meaning : meanings()) {
+        // The renderer sends `op` only with colours, and `bold` only with eight.
+        const std::string_view cap = meaning.cap;
+        if ((cap == "op" && colors < 8) || (cap == "bold" && colors != 8)) continue;
         const std::string bytes = expansion(entry, meaning.cap, meaning.p1, meaning.p2);
         if (bytes.empty()) continue;
         Probe p;
@@ -282,8 +288,11 @@ TEST_P(TerminfoSweep, EverySetOfCapabilitiesDrawsTheWholeRun) {
     for (std::size_t i = static_cast<std::size_t>(GetParam()); i < sets.size(); i += SHARDS) {
         const Judgement judgement = sweep(sets[i]);
         if (judgement.drawn && !judgement.not_understood.empty()) {
-            std::cout << "not judged by libvterm: " << sets[i].names.front() << " ("
-                      << sets[i].names.size() << " entries):" << judgement.not_understood << "\n";
+            std::string names;
+            for (const std::string& name : sets[i].names)
+                names += (names.empty() ? "" : " ") + name;
+            std::cout << "not judged by libvterm: " << names << ", for" << judgement.not_understood
+                      << "\n";
         }
     }
 }
@@ -297,15 +306,19 @@ TEST(TerminfoDatabase, HoldsTheFullSetOfEntries) {
     std::size_t entries = 0;
     std::size_t drawn = 0;
     std::size_t judged = 0;
+    std::size_t judged_entries = 0;
     for (const EntrySet& set : sets) {
         entries += set.names.size();
         const TerminalCaps caps = terminal_caps(set.names.front().c_str());
         if (!caps.addresses_cursor) continue;
         ++drawn;
-        judged += not_understood(set.entry, caps.colors).empty();
+        if (!not_understood(set.entry, caps.colors).empty()) continue;
+        ++judged;
+        judged_entries += set.names.size();
     }
     std::cout << entries << " entries, " << sets.size() << " distinct sets, " << drawn
-              << " drawn (the others have no cup), " << judged << " judged by libvterm\n";
+              << " drawn (the others have no cup), " << judged << " judged by libvterm ("
+              << judged_entries << " entries)\n";
     EXPECT_GT(entries, 1000u);
 }
 
