@@ -161,7 +161,8 @@ TerminalCaps caps_of_entry() {
 }  // namespace
 
 std::string expanded(const std::string& entry, int p1, int p2) {
-    const char* result = tiparm(entry.c_str(), p1, p2);
+    // tiparm takes as many numbers as the string names, up to nine; the rest are 0.
+    const char* result = tiparm(entry.c_str(), p1, p2, 0, 0, 0, 0, 0, 0, 0);
     return result == nullptr ? std::string() : std::string(result);
 }
 
