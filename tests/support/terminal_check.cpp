@@ -346,15 +346,6 @@ std::string normalized(std::string_view sequence, int rows) {
     return out + final;
 }
 
-std::string without_delays(std::string text) {
-    for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
-        const std::size_t end = text.find('>', at);
-        if (end == std::string::npos) break;
-        text.erase(at, end - at + 1);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string high_controls(std::string_view bytes) {

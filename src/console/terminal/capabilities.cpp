@@ -54,23 +54,11 @@ constexpr Reading READINGS[] = {
     {Capability::Bold, "bold"},
 };
 
-// The entry's string for `name` without its delays ($<...>), which a terminal on a
-// pseudo-terminal or a console never needs; empty if the entry has none.
+// The entry's string for `name` without its delays; empty if the entry has none.
 std::string string_cap(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    std::string text;
-    for (std::string_view rest = value; !rest.empty();) {
-        const std::size_t delay = rest.find("$<");
-        const std::size_t end = delay == std::string_view::npos ? delay : rest.find('>', delay);
-        if (end == std::string_view::npos) {
-            text += rest;
-            break;
-        }
-        text += rest.substr(0, delay);
-        rest.remove_prefix(end + 1);
-    }
-    return text;
+    return without_delays(value);
 }
 
 bool holds(std::string_view entry, std::string_view ansi) {
@@ -159,6 +147,21 @@ TerminalCaps caps_of_entry() {
 }
 
 }  // namespace
+
+std::string without_delays(std::string_view text) {
+    std::string kept;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t delay = rest.find("$<");
+        const std::size_t end = delay == std::string_view::npos ? delay : rest.find('>', delay);
+        if (end == std::string_view::npos) {
+            kept += rest;
+            break;
+        }
+        kept += rest.substr(0, delay);
+        rest.remove_prefix(end + 1);
+    }
+    return kept;
+}
 
 std::string expanded(const std::string& entry, int p1, int p2) {
     // tiparm takes as many numbers as the string names, up to nine; the rest are 0.

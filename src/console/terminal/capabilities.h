@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The terminfo capabilities the renderer sends, by what they do (their names are in
 // capabilities.cpp, their ANSI forms in sequences.cpp).
@@ -103,6 +104,10 @@ struct TerminalCaps {
 // The capabilities of the terminal type `term` (usually $TERM). A type without an entry,
 // or a database that cannot be read, gives the defaults above.
 TerminalCaps terminal_caps(const char* term);
+
+// A terminfo string without its delays ($<...>), which a terminal on a pseudo-terminal
+// or a console never needs.
+std::string without_delays(std::string_view text);
 
 // A string of a terminfo entry with its parameters filled in (rows and columns counted
 // from 0); empty where the string cannot take them.

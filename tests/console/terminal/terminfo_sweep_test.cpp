@@ -55,13 +55,7 @@ const std::vector<EntrySet>& entry_sets() {
 // The entry's string filled in, its delays left out as the program leaves them out.
 std::string expansion(const TerminfoEntry& entry, const char* cap, int p1 = 0, int p2 = 0) {
     const std::string& string = entry.string(cap);
-    std::string text = string.empty() ? "" : expanded(string, p1, p2);
-    for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
-        const std::size_t end = text.find('>', at);
-        if (end == std::string::npos) break;
-        text.erase(at, end - at + 1);
-    }
-    return text;
+    return string.empty() ? "" : without_delays(expanded(string, p1, p2));
 }
 
 // A terminal whose rows are each filled with their own letter, the cursor at (10, 10).
