@@ -313,7 +313,8 @@ TEST(TerminfoDatabase, HoldsTheFullSetOfEntries) {
     std::cout << entries << " entries, " << sets.size() << " distinct sets, " << drawn
               << " drawn (the others have no cup), " << judged << " judged by libvterm ("
               << judged_entries << " entries)\n";
-    EXPECT_GT(entries, 1000u);
+    EXPECT_GT(entries, 1000u) << "the terminfo database is not whole: install ncurses-term "
+                                 "(scripts/deps.sh test does)";
 }
 
 }  // namespace
