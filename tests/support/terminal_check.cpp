@@ -407,7 +407,7 @@ std::size_t SequenceListing::whole_at(std::string_view bytes, std::size_t at) co
 
 std::string SequenceListing::unlisted(std::string_view bytes) const {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        std::size_t length = sequence_length(bytes, at);
+        const std::size_t length = sequence_length(bytes, at);
         if (length == 0) continue;
         if (const std::size_t whole = whole_at(bytes, at); whole > 0) {
             at += whole - 1;
