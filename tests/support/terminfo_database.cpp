@@ -46,7 +46,9 @@ std::vector<TerminfoEntry> terminfo_entries() {
     std::vector<TerminfoEntry> entries;
     for (const std::string& name : entry_names()) {
         int error = 0;
-        if (setupterm(name.c_str(), -1, &error) != OK || error != 1) continue;
+        // A hardcopy terminal's entry is loaded too, though setupterm fails.
+        setupterm(name.c_str(), -1, &error);
+        if (error != 1 || cur_term == nullptr) continue;
         TerminfoEntry entry{name, {}, {}, tigetnum("colors")};
         for (const char* cap : STRING_NAMES) {
             const char* value = tigetstr(cap);

@@ -173,8 +173,11 @@ TerminalCaps terminal_caps(const char* term) {
     TerminalCaps caps;
     if (term == nullptr || *term == '\0') return caps;
     int error = 0;
-    // -1: no descriptor to ask for the size; errret makes a failure quiet.
-    if (setupterm(term, -1, &error) != OK || error != 1) return caps;
+    // -1: no descriptor to ask for the size; errret makes a failure quiet. A hardcopy
+    // terminal's entry is loaded all the same (error 1, though setupterm fails), and
+    // says what it lacks.
+    setupterm(term, -1, &error);
+    if (error != 1 || cur_term == nullptr) return caps;
     caps = caps_of_entry();
     del_curterm(cur_term);
     cur_term = nullptr;

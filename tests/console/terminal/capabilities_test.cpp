@@ -122,6 +122,8 @@ TEST(TerminalCaps, OnlyWhatTheEntryLacksIsMissing) {
 TEST(TerminalCaps, ATerminalThatCannotPlaceItsCursorSaysSo) {
     EXPECT_FALSE(terminal_caps("dumb").addresses_cursor);
     EXPECT_EQ(terminal_caps("dumb").colors, 0);
+    // A printing terminal: its entry loads, though terminfo calls it unfit for drawing.
+    EXPECT_FALSE(terminal_caps("tty37").addresses_cursor);
 }
 
 }  // namespace
