@@ -11,6 +11,8 @@ for group in "${@:-test}"; do
     test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
       cups-bsd mandoc groff-base man-db dpkg-dev file)
       packages+=(libncurses-dev lintian)
+      # The whole terminfo database, which the terminal sweep draws a run on.
+      packages+=(ncurses-term)
       packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm))
       # An 8-bit terminal: luit, and locales made from the locales package: Latin-1, and
       # sets where 0x80-0x9F are letters (CP1252) or bytes of letters (GB18030). This

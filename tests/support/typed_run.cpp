@@ -51,18 +51,11 @@ class PauseRecorder : public NoDisplay {
     std::vector<Screen> frames;
 };
 
-std::string typed(const std::vector<std::string>& replies, std::size_t count) {
-    std::string keys;
-    for (std::size_t i = 0; i < count; ++i)
-        keys += replies[i] + "\r";
-    return keys;
-}
-
 // The screen once the first `count` replies are typed; `finished` tells whether the run
 // was over by then.
 Screen model_screen(const std::vector<std::string>& replies, std::size_t count, bool& finished) {
     NoDisplay display;
-    ScriptKeyboard keyboard(typed(replies, count));
+    ScriptKeyboard keyboard(typed_keys(replies, count));
     Console console(display, keyboard);
     MemoryPrinter printer;
     finished = true;
@@ -88,6 +81,13 @@ bool prompt_shown(const VtermTerminal& terminal, const Screen& screen) {
 }
 
 }  // namespace
+
+std::string typed_keys(const std::vector<std::string>& replies, std::size_t count) {
+    std::string keys;
+    for (std::size_t i = 0; i < count && i < replies.size(); ++i)
+        keys += replies[i] + "\r";
+    return keys;
+}
 
 const std::vector<std::string>& whole_run_replies() {
     static const std::vector<std::string> replies = [] {

@@ -14,6 +14,9 @@
 // answered yet, one given up with 0), and "n" for no hard copy.
 const std::vector<std::string>& whole_run_replies();
 
+// The keys that type the first `count` replies, each ended with Enter.
+std::string typed_keys(const std::vector<std::string>& replies, std::size_t count);
+
 // What the program's in-memory console shows for these replies: the screen while it
 // waits for each reply (replies.size() of them), then the screen once the run is over.
 // Throws std::logic_error when the replies do not make exactly one whole run.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
     std::string term = info.param.term == "xterm-256color" ? "" : "_" + info.param.term;
+    // A test's name holds letters, digits and underscores only.
+    std::replace_if(
+        term.begin(), term.end(), [](char ch) { return std::isalnum(ch) == 0; }, '_');
     return std::string(info.param.engine == Engine::XtermJs ? "xterm_js_" : "libvterm_") +
            std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) + term;
 }
@@ -165,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Engine::XtermJs, 30, 100}, Case{Engine::Libvterm, 25, 80},
                     Case{Engine::Libvterm, 24, 80}, Case{Engine::Libvterm, 30, 100},
                     Case{Engine::Libvterm, 25, 80, "linux"},
-                    Case{Engine::Libvterm, 50, 80, "linux"}),
+                    Case{Engine::Libvterm, 50, 80, "linux"},
+                    Case{Engine::Libvterm, 25, 80, "rxvt-unicode-256color"}),
     case_name);
 
 }  // namespace
