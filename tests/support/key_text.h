@@ -23,6 +23,8 @@ inline std::string key_text(const Key& key) {
             return "<end-input>";
         case KeyKind::Redraw:
             return "<redraw>";
+        case KeyKind::ShowScale:
+            return "<show-scale>";
         case KeyKind::InputClosed:
             return "<closed>";
     }
