@@ -106,7 +106,7 @@ std::vector<Checkpoint> checkpoints(const std::vector<std::string>& keys,
     const std::size_t again = index({"maybe\r"});
     return {{"name prompt (then F1 and Up pressed)", 0},
             {"greeting with the scale", 1},
-            {"F1 at a statement, a digit typed", index({f1}) + 1},
+            {"F1 at a statement, a digit typed", index({"1" + f1}) + 1},
             {"99: which statement", r + 1},
             {"99: the Sorry line", r + 2},
             {"99: a refused reply", r + 4},
@@ -211,7 +211,13 @@ TEST_P(LinuxConsole, WholeRunShowsTheProgramsScreenCellForCell) {
     VgaScreen typed_at;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const VgaScreen want = vga_of(screens[k], mode.rows, true);
+        // A checkpoint waits for the whole screen: after F1 the prompt's row is the same
+        // before the scale is written as after it.
+        const bool checked =
+            std::any_of(points.begin(), points.end(),
+                        [&](const Checkpoint& point) { return point.prompt == k; });
         const auto up = [&](const QemuConsole::Look& look) {
+            if (checked && k > 0 && !vga_difference(want, look.screen).none()) return false;
             return prompt_up(look, want) && (k == 0 || look.screen != typed_at);
         };
         ASSERT_TRUE(pc.wait_until(up, PROMPT_LIMIT, last))
