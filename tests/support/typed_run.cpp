@@ -110,7 +110,11 @@ std::string printable(std::string_view keys) {
     std::string text;
     for (const char c : keys) {
         const auto byte = static_cast<unsigned char>(c);
-        text += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : "<" + std::to_string(byte) + ">";
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            text.append("<").append(std::to_string(byte)).append(">");
+        }
     }
     return text;
 }
