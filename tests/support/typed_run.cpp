@@ -224,8 +224,9 @@ std::vector<Screen> model_screens(const std::vector<std::string>& steps) {
         bool finished = false;
         screens.push_back(model_screen(steps, count, finished));
         if (finished != (count == steps.size())) {
+            // Replies without their Enter (typed_replies adds it) end it nowhere.
             throw std::logic_error("the steps end the run after " + std::to_string(count) + " of " +
-                                   std::to_string(steps.size()));
+                                   std::to_string(steps.size()) + " (keys as typed, Enter too)");
         }
     }
     return screens;
