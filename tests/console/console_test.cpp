@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/plain_display.h"
+#include "support/key_text.h"
 #include "support/script_keyboard.h"
 #include "support/string_sink.h"
 
@@ -106,9 +107,6 @@ TEST(ConsoleAsk, CtrlLAtATerminalRedrawsAndKeepsTheReplyTypedSoFar) {
     }
 }
 
-// F1 as a terminal sends it.
-constexpr std::string_view F1 = "\x1BOP";
-
 TEST(ConsoleAsk, APromptKeyEndsOnlyThePromptGivenItAndKeepsWhatWasTyped) {
     const struct {
         const char* what;
@@ -117,9 +115,9 @@ TEST(ConsoleAsk, APromptKeyEndsOnlyThePromptGivenItAndKeepsWhatWasTyped) {
         const char* reply;
         KeyKind ended_by;
     } cases[] = {
-        {"given", "1 2" + std::string(F1) + "3\r", true, "1 2", KeyKind::ShowScale},
-        {"not given", "1 2" + std::string(F1) + "3\r", false, "1 23", KeyKind::Enter},
-        {"on an empty reply", std::string(F1) + "3\r", true, "", KeyKind::ShowScale},
+        {"given", "1 2" + std::string(F1_KEY) + "3\r", true, "1 2", KeyKind::ShowScale},
+        {"not given", "1 2" + std::string(F1_KEY) + "3\r", false, "1 23", KeyKind::Enter},
+        {"on an empty reply", std::string(F1_KEY) + "3\r", true, "", KeyKind::ShowScale},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,13 +140,13 @@ TEST(ConsoleAsk, TheNextPromptResumesWhatAPromptKeyEndedOnlyWhenAsked) {
         bool resume;
         const char* second_reply;
     } cases[] = {
-        {"resumed and typed on", "1" + std::string(F1) + "0\r", true, "10"},
+        {"resumed and typed on", "1" + std::string(F1_KEY) + "0\r", true, "10"},
         {"resumed, and erased into",
-         "12" + std::string(F1) +
+         "12" + std::string(F1_KEY) +
              "\x7F\x7F"
              "3\r",
          true, "3"},
-        {"not resumed", "1" + std::string(F1) + "0\r", false, "0"},
+        {"not resumed", "1" + std::string(F1_KEY) + "0\r", false, "0"},
         {"resumed after Enter: nothing kept", "1\r0\r", true, "0"},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "expected_rows.h"
 #include "run_fixture.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(Questionnaire, F1DoesNothingAtTheNameTheRevisitNumberAndTheHardCopyQuestion
         run_questionnaire(f.console, f.printer);
         return std::pair{f.transcript(), f.printer.bytes};
     };
-    const auto with_f1 = run("\x1BOP");
+    const auto with_f1 = run(std::string(F1_KEY));
     const auto without = run("");
     EXPECT_EQ(with_f1, without);
     EXPECT_EQ(with_f1.second.substr(0, RESULTS_HEADER.size() + 3), RESULTS_HEADER + "Ann");

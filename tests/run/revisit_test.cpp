@@ -7,6 +7,7 @@
 
 #include "expected_rows.h"
 #include "run_fixture.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
             {3, 0, 7}},
         RevisitCase{"F1 at the revisited statement: the legend, and it again with what was typed",
                     2,
-                    "5\r99\r1\r1\x1BOP0\r7\r",
+                    "5\r99\r1\r1" + std::string(F1_KEY) + "0\r7\r",
                     concat({asked(1, "5"), asked(2, "99"), revisit_question("1"), revisited(1, "1"),
                             LEGEND_ROWS, revisited(1, "10"), asked(2, "7")}),
                     {10, 7},

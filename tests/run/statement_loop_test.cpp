@@ -7,6 +7,7 @@
 
 #include "expected_rows.h"
 #include "run_fixture.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(StatementLoop, ARefusedReplyBringsTheLegendAndTheSameStatement) {
 }
 
 TEST(StatementLoop, F1BringsTheLegendAndTheSameStatementWithWhatWasTyped) {
-    const std::string f1 = "\x1BOP";
+    const std::string f1(F1_KEY);
     const LoopCase cases[] = {
         {"after a digit",
          1,

@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "support/key_text.h"
 #include "support/pty_program.h"
-
-// Keys as a terminal sends them, for the steps of a typed run.
-constexpr std::string_view ENTER_KEY = "\r";
-constexpr std::string_view F1_KEY = "\x1BOP";
-constexpr std::string_view REDRAW_KEY = "\x0C";
 
 // Keys as text for a message: controls as their codes in angle brackets.
 std::string printable(std::string_view keys);
