@@ -16,8 +16,9 @@ struct KeyEvent {
 
 // Turns a Windows console's key events into line-input keys, with the keys of Windows'
 // own line input: Backspace erases a character, Ctrl-Backspace a word, Esc the whole line,
-// Ctrl-Z on an empty line ends the input; F1 shows the answer scale. Characters are mapped to code
-// page 437 ('?' where it has none); other keys (arrows, the other function keys, Tab) are dropped.
+// Ctrl-Z on an empty line ends the input; F1 shows the answer scale. Characters are
+// mapped to code page 437 ('?' where it has none); other keys (arrows, the other function
+// keys, Tab) are dropped.
 class KeyEventDecoder {
   public:
     static constexpr std::uint16_t BACKSPACE = 0x08;
