@@ -1,5 +1,7 @@
 #include "console/input_decoder.h"
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 #include "console/cp437.h"
@@ -13,6 +15,18 @@ constexpr std::size_t SET_CHARACTER_LIMIT = 4;
 bool printable(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
+
+// The escape sequences that are keys of a raw terminal, by what follows Esc (an 8-bit
+// introducer counts as its 7-bit form); every other sequence is dropped.
+struct SequenceKey {
+    std::string_view sequence;
+    KeyKind kind;
+};
+constexpr std::array SEQUENCE_KEYS{
+    SequenceKey{"OP", KeyKind::ShowScale},    // F1: SS3 P, xterm and most others
+    SequenceKey{"[11~", KeyKind::ShowScale},  // F1: rxvt and the VT220 family
+    SequenceKey{"[[A", KeyKind::ShowScale},   // F1: the Linux console
+};
 }  // namespace
 
 Key InputDecoder::take_key() {
@@ -186,14 +200,12 @@ bool InputDecoder::continues(unsigned char byte) {
         case State::Csi:
         case State::Ss3:
             if (!printable(byte)) return false;
-            if (byte >= 0x40) {
-                finish();  // the final byte
-            } else {
-                keep(byte);
-            }
+            keep(byte);
+            if (byte >= 0x40) finish();  // the final byte
             return true;
         case State::LinuxKey:
             if (!printable(byte)) return false;
+            keep(byte);
             finish();
             return true;
         case State::Mouse:
@@ -256,8 +268,15 @@ void InputDecoder::keep(unsigned char byte) {
     if (typed_.size() < TYPED_LIMIT) typed_ += static_cast<char>(byte);
 }
 
-// A whole sequence: dropped, nothing of it typed.
+// A whole sequence: a key if the table has it, else dropped; nothing of it typed.
 void InputDecoder::finish() {
+    const bool csi = state_ == State::Csi || state_ == State::LinuxKey;
+    if (raw_terminal_ && (csi || state_ == State::Ss3)) {
+        const std::string sequence = (csi ? "[" : "O") + typed_;
+        for (const SequenceKey& key : SEQUENCE_KEYS) {
+            if (key.sequence == sequence) keys_.push_back({key.kind});
+        }
+    }
     state_ = State::Ground;
     typed_.clear();
 }

@@ -17,7 +17,7 @@ struct EditKeys {
 // characters decoded in the user's character set and mapped to code page 437 ('?' where
 // it has no character); control characters that are no key, C1 codes (in the sets that
 // have them) and escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC
-// strings) dropped whole.
+// strings) dropped whole, but the few that are keys (F1).
 //
 // No terminal sends a control byte inside a sequence but a string's terminator (BEL, or
 // Esc \), so any other that comes there was typed: it ends the sequence and keeps its

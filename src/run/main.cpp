@@ -33,6 +33,7 @@ constexpr std::string_view USAGE =
     "\n"
     "Rate each statement 10 (Definitely True), 7, 5, 3 or 0 (Definitely False) and\n"
     "press Enter; Enter alone counts as 0. Type 99 to change an earlier answer.\n"
+    "F1 at a statement shows the scale and asks it again, keeping what was typed.\n"
     "\n"
     "  --plain    the dialogue as plain lines, no drawing (screen readers, braille)\n"
     "\n"

@@ -159,7 +159,7 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
          "7",
          "7"},
         {"SGR mouse report", "\x1B[<0;12;5M7", "7"},
-        {"Linux console F1 and F5", "Bo\x1B[[Ab\x1B[[E", "Bob"},
+        {"Linux console F2 and F5", "Bo\x1B[[Bb\x1B[[E", "Bob"},
         {"Page Up", "\x1B[5~7", "7"},
         {"private parameters and intermediates", "\x1B[?1;2c\x1B[2 q7", "7"},
         {"SS3 with a parameter", "\x1BO2P7", "7"},
@@ -172,8 +172,8 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
          "\xC2\x9B"
          "5~7",
          "7"},
-        {"8-bit SS3", "\x8FP7", "7"},
-        {"8-bit SS3 in UTF-8", "\xC2\x8FP7", "7"},
+        {"8-bit SS3", "\x8FQ7", "7"},
+        {"8-bit SS3 in UTF-8", "\xC2\x8FQ7", "7"},
         {"8-bit OSC, DCS, SOS, PM, APC",
          "\x9D"
          "0;t\x07\x90q\x1B\\\x98s\x07\x9Ep\x07\x9F"
@@ -195,6 +195,38 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.bytes, false), c.keys) << c.name << " from a pipe";
         EXPECT_EQ(decode(c.bytes, true), c.keys) << c.name << " on a raw terminal";
+    }
+}
+
+// Every F1 a terminal sends, and sequences a byte away from one; from a pipe all of them
+// are dropped.
+TEST(InputDecoder, EveryFormOfF1ShowsTheScaleOnARawTerminal) {
+    const Case cases[] = {
+        {"SS3 P", "5\x1BOP7", "5<show-scale>7"},
+        {"CSI 11~", "5\x1B[11~7", "5<show-scale>7"},
+        {"the Linux console's", "5\x1B[[A7", "5<show-scale>7"},
+        {"8-bit SS3 P", "5\x8FP7", "5<show-scale>7"},
+        {"8-bit SS3 P in UTF-8", "5\xC2\x8FP7", "5<show-scale>7"},
+        {"8-bit CSI 11~",
+         "5\x9B"
+         "11~7",
+         "5<show-scale>7"},
+        {"F1 twice", "\x1BOP\x1B[[A", "<show-scale><show-scale>"},
+        {"SS3 Q, F2", "5\x1BOQ7", "57"},
+        {"CSI 1~, Home", "5\x1B[1~7", "57"},
+        {"CSI 111~", "5\x1B[111~7", "57"},
+        {"CSI 11;2~, Shift-F1", "5\x1B[11;2~7", "57"},
+        {"CSI P", "5\x1B[P7", "57"},
+        {"the Linux console's F2", "5\x1B[[B7", "57"},
+        {"Esc P begins a string, not F1", "5\x1BP\x1B\\7", "57"},
+    };
+    const std::string show_scale = "<show-scale>";
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, true), c.keys) << c.name;
+        std::string piped = c.keys;
+        for (auto at = piped.find(show_scale); at != std::string::npos; at = piped.find(show_scale))
+            piped.erase(at, show_scale.size());
+        EXPECT_EQ(decode(c.bytes, false), piped) << c.name << " from a pipe";
     }
 }
 

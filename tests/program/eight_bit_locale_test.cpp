@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_rows.h"
+#include "run/expected_rows.h"
 #include "support/program_sandbox.h"
 
 namespace {

@@ -195,7 +195,7 @@ TEST(HandBack, TwoSignalsWhileTheLastWriteWaitsStillGiveTheTerminalBack) {
     PtyProgram program({TALIVORNEXA_BINARY},
                        {"PATH=" + no_programs.path.string(), "TERM=xterm-256color"}, 25, 80);
     const termios found = program.settings();
-    std::vector<std::string> replies = whole_run_replies();
+    std::vector<std::string> replies = typed_replies(whole_run_replies());
     const std::vector<Screen> screens = model_screens(replies);
     replies.pop_back();
     ASSERT_EQ(type_at_prompts(program, 25, 80, replies, screens, milliseconds(10000)).failure, "");
@@ -232,7 +232,7 @@ TEST(HandBack, TwoSignalsWhileTheLastWriteWaitsStillGiveTheTerminalBack) {
 // flags are as they were once it has ended.
 TEST(HandBack, OutputFlagsLeftOnTheTerminalChangeNothingDrawnAndComeBack) {
     const std::vector<std::string>& whole = whole_run_replies();
-    const std::vector<std::string> replies(whole.begin(), whole.begin() + 5);
+    const std::vector<std::string> replies = typed_replies({whole.begin(), whole.begin() + 5});
     std::vector<Screen> screens;
     for (std::size_t k = 0; k <= replies.size(); ++k)
         screens.push_back(model_screen_after({replies.begin(), replies.begin() + k}));
