@@ -18,7 +18,7 @@
 #include "pane_run.h"
 #include "process_cost.h"
 #include "support/node_script.h"
-#include "terminal_run.h"
+#include "support/terminal_run.h"
 
 namespace {
 
@@ -29,6 +29,11 @@ constexpr const char* TERM_NAME = "xterm-256color";
 constexpr const char* NO_BCE_TERM_NAME = "screen";
 // The Linux console: no SU or SD, so scrolls go out as line ends in a scroll region.
 constexpr const char* LINUX_TERM_NAME = "linux";
+// A terminal whose scrolls and clear are spelled otherwise (`ind` ESC D), and one whose
+// colours are (`setaf` in the 256-colour form).
+constexpr const char* VT220_TERM_NAME = "vt220";
+constexpr const char* URXVT_TERM_NAME = "rxvt-unicode-256color";
+constexpr double OTHER_SPELLING_GOAL = 2.0;
 constexpr int REPEATS = 30;
 constexpr double TRANSCRIPT_GOAL = 1.15;
 constexpr std::size_t ECHO_GOAL = 16;
@@ -233,6 +238,8 @@ int main() {
         echo_bytes(terminal.char_echo, ncurses.frame_bytes);
     const OtherTerminal no_bce = measure_on(script, NO_BCE_TERM_NAME);
     const OtherTerminal linux_console = measure_on(script, LINUX_TERM_NAME);
+    const OtherTerminal vt220 = measure_on(script, VT220_TERM_NAME);
+    const OtherTerminal urxvt = measure_on(script, URXVT_TERM_NAME);
     fs::remove_all(dir);
 
     const auto ratio = [](double a, double b) { return a / b; };
@@ -262,6 +269,11 @@ int main() {
     other_terminal_rows("b", "no bce", NO_BCE_TERM_NAME, "no bce", no_bce, transcript_bytes);
     other_terminal_rows("c", "linux", LINUX_TERM_NAME, "no SU or SD", linux_console,
                         transcript_bytes);
+    other_terminal_rows("d", "vt220", VT220_TERM_NAME, "ESC D scrolls", vt220, transcript_bytes);
+    const double vt220_to_xterm = ratio(vt220.run.total_bytes, terminal.total_bytes);
+    row("   against xterm", "", TERM_NAME + std::string(" ") + bytes_text(terminal.total_bytes),
+        fixed(vt220_to_xterm, 2), "<= 2 x xterm", vt220_to_xterm <= OTHER_SPELLING_GOAL);
+    other_terminal_rows("e", "urxvt", URXVT_TERM_NAME, "38;5 colours", urxvt, transcript_bytes);
     row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",
         "cat of transcript " + fixed(cat.median_ms, 2) + " ms", fixed(to_cat, 2), "<= 2 x cat",
         to_cat <= TIME_GOAL);

@@ -11,7 +11,7 @@
 
 #include "console/cp437.h"
 #include "console/posix/terminal/control.h"
-#include "terminal_run.h"
+#include "support/terminal_run.h"
 
 namespace {
 

@@ -11,12 +11,15 @@ for group in "${@:-test}"; do
     test) packages+=(cmake make g++ pkg-config libgtest-dev libvterm-dev tmux cups cups-client
       cups-bsd mandoc groff-base man-db dpkg-dev file)
       packages+=(libncurses-dev lintian)
+      # The whole terminfo database, which the terminal sweep draws a run on.
+      packages+=(ncurses-term)
       packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm))
-      # An 8-bit terminal: luit, and a Latin-1 locale made from the locales package. This
+      # An 8-bit terminal: luit, and locales made from the locales package: Latin-1, and
+      # sets where 0x80-0x9F are letters (CP1252) or bytes of letters (GB18030). This
       # release's x11-utils carries luit; the separate luit package breaks x11-utils, which
       # Chromium needs.
       packages+=(x11-utils locales)
-      latin1_locale=en_US.ISO-8859-1 ;;
+      test_locales=(en_US.ISO-8859-1 en_US.CP1252 zh_CN.GB18030) ;;
     # The Linux console test: the kernel comes from apt-get download, not from here.
     console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
     # The builds of scripts/ci_matrix.sh beyond the default one.
@@ -56,13 +59,17 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   fi
 fi
 
-# The locale as `locale -a` lists it: lower case, the charset without its dashes.
-if [[ -n "${latin1_locale:-}" ]] && ! locale -a 2>/dev/null | grep -qx 'en_US.iso88591'; then
+# Each locale as `locale -a` lists it: lower case, the charset without its dashes.
+for made in ${test_locales[@]+"${test_locales[@]}"}; do
+  language=${made%%.*}
+  charset=${made#*.}
+  listed="$language.$(tr -d '-' <<<"$charset" | tr '[:upper:]' '[:lower:]')"
+  locale -a 2>/dev/null | grep -qx "$listed" && continue
   if [[ $(id -u) -eq 0 ]]; then
-    echo "Making the locale $latin1_locale"
-    localedef -i en_US -f ISO-8859-1 "$latin1_locale"
+    echo "Making the locale $made"
+    localedef -i "$language" -f "$charset" "$made"
   else
-    echo "The 8-bit terminal tests are skipped without the $latin1_locale locale; make it with:" >&2
-    echo "  sudo localedef -i en_US -f ISO-8859-1 $latin1_locale" >&2
+    echo "The tests in the $made locale are skipped without it; make it with:" >&2
+    echo "  sudo localedef -i $language -f $charset $made" >&2
   fi
-fi
+done

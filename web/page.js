@@ -177,6 +177,7 @@
     if (plain && (key === 'Backspace' || key === 'Delete')) return kinds.Erase;
     if (plain && key === 'Escape') return kinds.EraseLine;
     if (plain && key === 'Enter') return kinds.Enter;
+    if (plain && key === 'F1') return kinds.ShowScale;
     if (ctrl && key === 'u') return kinds.EraseLine;
     if (ctrl && (key === 'w' || key === 'Backspace')) return kinds.EraseWord;
     return null;

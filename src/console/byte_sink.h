@@ -11,19 +11,26 @@ class ByteSink {
   public:
     virtual ~ByteSink() = default;
     virtual void write(std::string_view bytes) = 0;
+    // The bytes that give a terminal back as it was found: they go out even once the
+    // process is asked to end, which may have cut the write before short.
+    virtual void write_hand_back(std::string_view bytes) { write(bytes); }
 };
 
-// Writes everything, retrying after signals and partial writes. Once a write fails, the
-// rest is dropped: `on_failure` hears of it once, and error() keeps the reason.
+// Writes everything, retrying after signals and partial writes; a request to end the
+// process cuts a write short (write_giving_way), the hand-back bytes aside. Once a write
+// fails, the rest is dropped: `on_failure` hears of it once, and error() keeps the reason.
 class FdSink : public ByteSink {
   public:
     explicit FdSink(int fd, std::function<void(int error)> on_failure = {})
         : fd_(fd), on_failure_(std::move(on_failure)) {}
     void write(std::string_view bytes) override;
+    void write_hand_back(std::string_view bytes) override;
     // The errno of the write that failed; 0 while every write succeeded.
     int error() const { return error_; }
 
   private:
+    void fail();
+
     int fd_;
     std::function<void(int error)> on_failure_;
     int error_ = 0;

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "console/codeset.h"
 #include "console/cp437.h"
 
 namespace {
@@ -41,6 +40,13 @@ std::string canonical(std::string_view name) {
     return out;
 }
 
+// Whether a byte by itself leaves a terminal free to send it as a C1 control: in a set of
+// several bytes per character none does, nor where one of 0x80-0x9F is a character.
+bool leaves_c1_controls(const CodesetReading& alone, std::size_t byte) {
+    if (alone.reading == Reading::Incomplete) return false;
+    return byte >= 0xA0 || alone.reading == Reading::Invalid || alone.ch == byte;
+}
+
 bool ascii_name(const std::string& name) {
     return name == "ANSIX341968" || name == "ASCII" || name == "USASCII" || name == "646" ||
            name == "ISO646US";
@@ -51,14 +57,15 @@ bool ascii_name(const std::string& name) {
 Charset Charset::named(std::string_view codeset) {
     const std::string name = canonical(codeset);
     if (name.empty() || name == "UTF8" || ascii_name(name)) return Charset{};
-    std::array<char32_t, HIGH_BYTES> high{};
-    if (!codeset_high_bytes(codeset, high)) return Charset{};
     Charset set;
-    set.utf8_ = false;
-    for (std::size_t i = 0; i < high.size(); ++i) {
-        // A byte that is only part of a character (a multibyte set) converts to none.
-        if (high[i] >= 0xA0 && high[i] <= 0x10FFFF) set.high_[i] = high[i];
+    for (std::size_t i = 0; i < set.high_.size(); ++i) {
+        const char byte = static_cast<char>(FIRST_HIGH + i);
+        set.high_[i] = read_codeset(codeset, std::string_view(&byte, 1));
+        if (set.high_[i].reading == Reading::Unknown) return Charset{};
+        if (!leaves_c1_controls(set.high_[i], FIRST_HIGH + i)) set.c1_controls_ = false;
     }
+    set.utf8_ = false;
+    set.codeset_ = codeset;
     return set;
 }
 
@@ -76,8 +83,8 @@ bool Charset::append(std::string& out, char32_t ch) const {
         out += static_cast<char>(ch);
         return true;
     }
-    for (std::size_t i = 0; i < high_.size(); ++i) {
-        if (high_[i] == ch) {
+    for (std::size_t i = 0xA0 - FIRST_HIGH; i < high_.size(); ++i) {
+        if (high_[i].reading == Reading::Character && high_[i].ch == ch) {
             out += static_cast<char>(FIRST_HIGH + i);
             return true;
         }
@@ -107,8 +114,14 @@ std::string Charset::from_utf8(std::string_view text) const {
     return out;
 }
 
-char32_t Charset::decode(unsigned char byte) const {
-    if (utf8_ || byte < FIRST_HIGH) return 0;
+CodesetReading Charset::read(std::string_view bytes) const {
+    if (utf8_ || bytes.empty()) return {Reading::Invalid};
+    if (bytes.size() == 1) return read_byte(static_cast<unsigned char>(bytes[0]));
+    return read_codeset(codeset_, bytes);
+}
+
+CodesetReading Charset::read_byte(unsigned char byte) const {
+    if (byte < FIRST_HIGH) return {Reading::Character, byte};
     return high_[byte - FIRST_HIGH];
 }
 

@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/codeset.h"
+
 // The character set the user's terminal and files are in, as the locale names it: UTF-8,
-// or a set of one byte per character (ISO-8859-x, KOI8-R, CP1252, ...). In the latter only
-// ASCII and the bytes 0xA0-0xFF carry characters: 0x80-0x9F are C1 controls to a
-// terminal, so none is ever written.
+// or another set (ISO-8859-x, KOI8-R, CP1252, or one of several bytes per character such
+// as GB18030 or Big5). What is typed is read in the set, whole characters at a time. What
+// is written is ASCII and the set's single bytes from 0xA0 up: 0x80-0x9F are C1 controls
+// to a terminal, so none is ever written.
 class Charset {
   public:
     // UTF-8.
@@ -28,16 +31,23 @@ class Charset {
     void append_or_substitute(std::string& out, char32_t ch) const;
     // UTF-8 text in this set, each character as append_or_substitute has it.
     std::string from_utf8(std::string_view text) const;
-    // The character that a byte 0xA0-0xFF typed in this set stands for; 0 when the set
-    // has none there, and for every byte in UTF-8, which decodes sequences, not bytes.
-    char32_t decode(unsigned char byte) const;
+    // Whether typed bytes 0x80-0x9F are C1 controls, as in UTF-8 and ISO-8859-x, rather than
+    // characters or parts of them, as in CP1252 or GB18030.
+    bool c1_controls() const { return c1_controls_; }
+    // Typed bytes read as one character of this set; Invalid in UTF-8, which the decoder
+    // reads by itself.
+    CodesetReading read(std::string_view bytes) const;
 
   private:
-    static constexpr unsigned char FIRST_HIGH = 0xA0;
+    static constexpr unsigned char FIRST_HIGH = 0x80;
+
+    CodesetReading read_byte(unsigned char byte) const;
 
     bool utf8_ = true;
-    // The characters of the bytes 0xA0-0xFF; 0 where there is none.
-    std::array<char32_t, 0x100 - FIRST_HIGH> high_{};
+    bool c1_controls_ = true;
+    std::string codeset_;
+    // What the bytes from 0x80 up are by themselves.
+    std::array<CodesetReading, 0x100 - FIRST_HIGH> high_{};
 };
 
 // A printable ASCII character that looks like `ch`: a line of a box as '-', '=', '|' or

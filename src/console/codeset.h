@@ -1,17 +1,25 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
 // What the system knows of character sets, for Charset; one source file per system.
 
-// The bytes 0xA0-0xFF that a set of one byte per character gives a meaning.
-inline constexpr std::size_t HIGH_BYTES = 0x100 - 0xA0;
+// What some bytes of a set are.
+enum class Reading {
+    Character,   // one whole character
+    Incomplete,  // the start of one: more bytes must follow
+    Invalid,     // neither
+    Unknown,     // the system cannot convert from the set
+};
 
-// The characters the bytes 0xA0-0xFF stand for in `codeset`, each by itself; 0 where a
-// byte converts to none alone. False when the system cannot convert from `codeset`.
-bool codeset_high_bytes(std::string_view codeset, std::array<char32_t, HIGH_BYTES>& high);
+struct CodesetReading {
+    Reading reading = Reading::Invalid;
+    char32_t ch = 0;  // the character, where there is one
+};
+
+// `bytes` read in `codeset` as one character.
+CodesetReading read_codeset(std::string_view codeset, std::string_view bytes);
 
 // The codeset of this process's locale (LC_ALL, LC_CTYPE, LANG); "" when that locale cannot
 // be loaded. The program's own locale is left as it was.

@@ -1,5 +1,8 @@
 #include "console/console.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "console/local_time.h"
 #include "console/text_clean.h"
 
@@ -15,26 +18,39 @@ void Console::put_text(std::string_view text) {
         screen_.put_char(static_cast<unsigned char>(c));
 }
 
-std::string Console::ask_text(std::string_view prompt, PromptMode mode) {
+std::string Console::ask_text(std::string_view prompt, PromptMode mode, PromptKeys keys) {
     put_text(prompt);
     if (mode == PromptMode::Question) put_text("? ");
-    return std::string(trim_blanks(read_reply()));
+    return std::string(trim_blanks(read_reply(keys)));
 }
 
-NumberReply Console::ask_number(std::string_view prompt, PromptMode mode) {
-    return parse_number(ask_text(prompt, mode));
+NumberReply Console::ask_number(std::string_view prompt, PromptMode mode, PromptKeys keys) {
+    return parse_number(ask_text(prompt, mode, keys));
 }
 
 void Console::pause(std::chrono::milliseconds duration) {
     display_.pause(screen_, duration, [this] { return keyboard_.take_redraw(); });
 }
 
-std::string Console::read_reply() {
+// What a prompt key ended, typed again after the new prompt; else nothing.
+std::string Console::resumed_reply() {
+    std::string line = std::exchange(kept_reply_, {});
+    if (!std::exchange(resume_, false)) return {};
+    put_text(line);
+    return line;
+}
+
+std::string Console::read_reply(PromptKeys keys) {
+    std::string line = resumed_reply();
     display_.show(screen_);
     const auto before_wait = [this] { display_.before_wait(screen_); };
-    std::string line;
     for (;;) {
         const Key key = keyboard_.next_key(before_wait);
+        if (std::find(keys.begin(), keys.end(), key.kind) != keys.end()) {
+            kept_reply_ = line;
+            end_prompt(key.kind);
+            return line;
+        }
         switch (key.kind) {
             case KeyKind::Char:
                 if (line.size() < MAX_REPLY) {
@@ -57,16 +73,23 @@ std::string Console::read_reply() {
             case KeyKind::Redraw:
                 display_.redraw(screen_);
                 break;
+            case KeyKind::ShowScale:
+                break;  // a prompt key this prompt was not given
             case KeyKind::InputClosed:
                 // A last line without its line end still counts; the next prompt ends.
                 if (line.empty()) throw InputEnded{};
                 [[fallthrough]];
             case KeyKind::Enter:
-                screen_.new_line();
-                display_.after_input(screen_, keyboard_.echoes_itself());
+                end_prompt(KeyKind::Enter);
                 return line;
         }
     }
+}
+
+void Console::end_prompt(KeyKind key) {
+    prompt_key_ = key;
+    screen_.new_line();
+    display_.after_input(screen_, keyboard_.echoes_itself());
 }
 
 // The last word typed and the blanks after it, as a shell's Ctrl-W takes them.

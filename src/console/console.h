@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ enum class PromptMode { Question, Plain };
 
 // The longest reply kept; the rest of a longer line is discarded.
 constexpr std::size_t MAX_REPLY = 255;
+
+// The keys besides Enter that may end a prompt, where its caller names them (F1 at a
+// statement). What was typed is kept, so that the caller can ask again from it.
+using PromptKeys = std::initializer_list<KeyKind>;
 
 // All screen and keyboard access of the program: the screen, a display that shows it
 // and a keyboard that feeds the prompts. Text is code page 437.
@@ -37,8 +42,13 @@ class Console : public TextOutput {
     void end_line() override { screen_.new_line(); }
 
     // The reply with the blanks around it trimmed. Throw InputEnded or Interrupted.
-    std::string ask_text(std::string_view prompt, PromptMode mode);
-    NumberReply ask_number(std::string_view prompt, PromptMode mode);
+    std::string ask_text(std::string_view prompt, PromptMode mode, PromptKeys keys = {});
+    NumberReply ask_number(std::string_view prompt, PromptMode mode, PromptKeys keys = {});
+    // The key that ended the last prompt: Enter, or one of the prompt keys it was given.
+    KeyKind prompt_key() const { return prompt_key_; }
+    // The next prompt starts with what was typed at the last one before a prompt key
+    // ended it, shown after the prompt as if typed again.
+    void resume_reply() { resume_ = true; }
 
     // The date of the run, YYYY-MM-DD, from the console's clock.
     std::string stamp_text() const;
@@ -52,7 +62,9 @@ class Console : public TextOutput {
     const Screen& screen() const { return screen_; }
 
   private:
-    std::string read_reply();
+    std::string read_reply(PromptKeys keys);
+    std::string resumed_reply();
+    void end_prompt(KeyKind key);
     static std::size_t word_length(std::string_view line);
     void erase_back(std::string& line, std::size_t count);
 
@@ -60,4 +72,7 @@ class Console : public TextOutput {
     Keyboard& keyboard_;
     Clock clock_;
     Screen screen_;
+    KeyKind prompt_key_ = KeyKind::Enter;
+    std::string kept_reply_;
+    bool resume_ = false;
 };

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string_view>
+
+#include "console/fd_io.h"
+
 // While it lives, a signal that asks the process to end is noted instead of ending it:
-// the first one is kept, and a pipe turns readable so that whoever waits on it stops
-// waiting. A second one before answer_all() ends the process at once, since the program
-// is then stuck somewhere it does not look. The signals go back to their default actions
-// when it goes. One at a time.
+// the first one is kept (also one that came while the terminal was drawn on, since the
+// same handlers take them from start to end), and a pipe turns readable so that whoever
+// waits on it stops waiting. A second one before answer_all() ends the process at once,
+// since the program is then stuck somewhere it does not look. The signals go back to
+// their default actions when it goes, unless the terminal still holds them. One at a time.
 class EndRequests {
   public:
     EndRequests();
@@ -21,3 +26,9 @@ class EndRequests {
     // The first request, 0 while none has come.
     int signal() const;
 };
+
+// Writes all of `bytes` to `fd` as write_fully does (`wait_ms` as there), unless the
+// process is asked to end meanwhile: the write then stops, even where it blocks, so that
+// the program can go on to end. Once asked to end, it writes only what the descriptor
+// takes without a long wait. On Windows it is write_fully.
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms = -1);

@@ -13,6 +13,9 @@ bool write_fully(int fd, std::string_view bytes, int wait_ms = -1);
 // the input, or -1 with errno set.
 long read_some(int fd, unsigned char* bytes, std::size_t size);
 
+// How a write that gives way to a request to end went; Failed leaves the reason in errno.
+enum class Written { All, GaveWay, Failed };
+
 // Reads whatever is waiting on a non-blocking descriptor, to throw it away: the bytes of
 // a wake-up pipe only say that something happened.
 void drain(int fd);

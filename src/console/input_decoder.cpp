@@ -1,5 +1,7 @@
 #include "console/input_decoder.h"
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 #include "console/cp437.h"
@@ -7,10 +9,24 @@
 namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char BEL = 0x07;
+// The longest character of any set: GB18030's four bytes.
+constexpr std::size_t SET_CHARACTER_LIMIT = 4;
 
 bool printable(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
+
+// The escape sequences that are keys of a raw terminal, by what follows Esc (an 8-bit
+// introducer counts as its 7-bit form); every other sequence is dropped.
+struct SequenceKey {
+    std::string_view sequence;
+    KeyKind kind;
+};
+constexpr std::array SEQUENCE_KEYS{
+    SequenceKey{"OP", KeyKind::ShowScale},    // F1: SS3 P, xterm and most others
+    SequenceKey{"[11~", KeyKind::ShowScale},  // F1: rxvt and the VT220 family
+    SequenceKey{"[[A", KeyKind::ShowScale},   // F1: the Linux console
+};
 }  // namespace
 
 Key InputDecoder::take_key() {
@@ -40,6 +56,9 @@ void InputDecoder::feed(unsigned char byte) {
         case State::Utf8:
             utf8(byte);
             return;
+        case State::InSet:
+            in_set(byte);
+            return;
         default:
             sequence(byte);
             return;
@@ -51,11 +70,11 @@ void InputDecoder::ground(unsigned char byte) {
         control(byte);
     } else if (byte < 0x80) {
         character(byte);
-    } else if (byte < 0xA0) {
+    } else if (byte < 0xA0 && charset_.c1_controls()) {
         c1(byte);
     } else if (!charset_.utf8()) {
-        const char32_t ch = charset_.decode(byte);
-        character(ch != 0 ? ch : 0xFFFD);
+        set_bytes_.clear();
+        in_set(byte);
     } else if (byte >= 0xC2 && byte <= 0xF4) {
         state_ = State::Utf8;
         needed_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
@@ -85,6 +104,34 @@ void InputDecoder::utf8(unsigned char byte) {
     } else {
         character(pending_);
     }
+}
+
+// The next byte of a character in the user's set, whatever its value: GB18030 and Big5
+// have ASCII letters and 0x80-0x9F among their trail bytes.
+void InputDecoder::in_set(unsigned char byte) {
+    // No set has a control inside a character: the one before it was cut short.
+    if (byte < 0x20 || byte == 0x7F) {
+        state_ = State::Ground;
+        character(0xFFFD);
+        feed(byte);
+        return;
+    }
+    set_bytes_ += static_cast<char>(byte);
+    const CodesetReading reading = charset_.read(set_bytes_);
+    if (reading.reading == Reading::Incomplete && set_bytes_.size() < SET_CHARACTER_LIMIT) {
+        state_ = State::InSet;
+        return;
+    }
+    state_ = State::Ground;
+    if (reading.reading == Reading::Character) {
+        character(reading.ch);
+        return;
+    }
+    // What no character begins with: the first byte stands alone, the rest is read again.
+    const std::string rest = std::exchange(set_bytes_, {}).substr(1);
+    character(0xFFFD);
+    for (const char c : rest)
+        feed(static_cast<unsigned char>(c));
 }
 
 // A C1 control, as a raw byte or in UTF-8: the introducers start what their 7-bit forms
@@ -153,14 +200,12 @@ bool InputDecoder::continues(unsigned char byte) {
         case State::Csi:
         case State::Ss3:
             if (!printable(byte)) return false;
-            if (byte >= 0x40) {
-                finish();  // the final byte
-            } else {
-                keep(byte);
-            }
+            keep(byte);
+            if (byte >= 0x40) finish();  // the final byte
             return true;
         case State::LinuxKey:
             if (!printable(byte)) return false;
+            keep(byte);
             finish();
             return true;
         case State::Mouse:
@@ -185,6 +230,7 @@ bool InputDecoder::continues(unsigned char byte) {
             return true;
         case State::Ground:
         case State::Utf8:
+        case State::InSet:
             break;
     }
     return false;
@@ -222,8 +268,15 @@ void InputDecoder::keep(unsigned char byte) {
     if (typed_.size() < TYPED_LIMIT) typed_ += static_cast<char>(byte);
 }
 
-// A whole sequence: dropped, nothing of it typed.
+// A whole sequence: a key if the table has it, else dropped; nothing of it typed.
 void InputDecoder::finish() {
+    const bool csi = state_ == State::Csi || state_ == State::LinuxKey;
+    if (raw_terminal_ && (csi || state_ == State::Ss3)) {
+        const std::string sequence = (csi ? "[" : "O") + typed_;
+        for (const SequenceKey& key : SEQUENCE_KEYS) {
+            if (key.sequence == sequence) keys_.push_back({key.kind});
+        }
+    }
     state_ = State::Ground;
     typed_.clear();
 }

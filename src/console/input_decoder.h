@@ -14,10 +14,10 @@ struct EditKeys {
 };
 
 // Turns the bytes read from the keyboard or a pipe into the keys of keyboard.h:
-// characters decoded in the user's character set (UTF-8, or one byte each in an 8-bit
-// set) and mapped to code page 437 ('?' where it has no character); control characters
-// that are no key, C1 codes and escape sequences (arrow and function keys, mouse
-// reports, pasted CSI/OSC strings) dropped whole.
+// characters decoded in the user's character set and mapped to code page 437 ('?' where
+// it has no character); control characters that are no key, C1 codes (in the sets that
+// have them) and escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC
+// strings) dropped whole, but the few that are keys (F1).
 //
 // No terminal sends a control byte inside a sequence but a string's terminator (BEL, or
 // Esc \), so any other that comes there was typed: it ends the sequence and keeps its
@@ -39,7 +39,9 @@ class InputDecoder {
     void abandon_sequence();
     bool has_key() const { return !keys_.empty(); }
     // An escape sequence has begun and not finished yet.
-    bool in_sequence() const { return state_ != State::Ground && state_ != State::Utf8; }
+    bool in_sequence() const {
+        return state_ != State::Ground && state_ != State::Utf8 && state_ != State::InSet;
+    }
     // How many sequences have begun so far, so that a caller timing one can tell a new
     // one from the one it was waiting on.
     unsigned long sequences_begun() const { return sequences_begun_; }
@@ -51,6 +53,7 @@ class InputDecoder {
     enum class State {
         Ground,
         Utf8,
+        InSet,         // a character of several bytes in the user's set, under way
         Escape,        // Esc: the Esc key, or the start of a sequence
         Intermediate,  // Esc and intermediate bytes
         CsiStart,      // just after CSI, where the Linux console's keys and mouse reports differ
@@ -66,6 +69,7 @@ class InputDecoder {
     void control(unsigned char byte);
     void character(char32_t ch);
     void utf8(unsigned char byte);
+    void in_set(unsigned char byte);
     void c1(char32_t code);
 
     void begin(State state);
@@ -85,6 +89,7 @@ class InputDecoder {
     char32_t pending_ = 0;
     int needed_ = 0;
     char32_t min_ = 0;
+    std::string set_bytes_;  // the character under way in the user's set
     bool after_cr_ = false;
     int mouse_bytes_ = 0;
     unsigned long sequences_begun_ = 0;

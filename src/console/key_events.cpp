@@ -43,6 +43,9 @@ void KeyEventDecoder::key(const KeyEvent& event) {
         case ESCAPE:
             keys_.push_back({KeyKind::EraseLine});
             return;
+        case F1:
+            keys_.push_back({KeyKind::ShowScale});
+            return;
         default:
             break;
     }

@@ -16,14 +16,16 @@ struct KeyEvent {
 
 // Turns a Windows console's key events into line-input keys, with the keys of Windows'
 // own line input: Backspace erases a character, Ctrl-Backspace a word, Esc the whole line,
-// Ctrl-Z on an empty line ends the input. Characters are mapped to code page 437 ('?'
-// where it has none); other keys (arrows, function keys, Tab) are dropped.
+// Ctrl-Z on an empty line ends the input; F1 shows the answer scale. Characters are
+// mapped to code page 437 ('?' where it has none); other keys (arrows, the other function
+// keys, Tab) are dropped.
 class KeyEventDecoder {
   public:
     static constexpr std::uint16_t BACKSPACE = 0x08;
     static constexpr std::uint16_t RETURN = 0x0D;
     static constexpr std::uint16_t ESCAPE = 0x1B;
     static constexpr std::uint16_t ALT = 0x12;
+    static constexpr std::uint16_t F1 = 0x70;
 
     void feed(const KeyEvent& event);
     bool has_key() const { return !keys_.empty(); }

@@ -16,6 +16,8 @@ enum class KeyKind {
     EndInput,     // the input ends, if the reply is empty: Ctrl-D at a terminal, Ctrl-Z on
                   // Windows
     Redraw,       // every cell of the screen drawn again: Ctrl-L at a terminal
+    ShowScale,    // the answer scale shown, at a prompt that takes it: F1. A prompt key:
+                  // it ends the prompt that names it and keeps what was typed (Console)
     InputClosed,  // typed by no one: the input is closed; given again on every later call
 };
 

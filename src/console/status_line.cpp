@@ -1,6 +1,6 @@
 #include "console/status_line.h"
 
-#include "console/fd_io.h"
+#include "console/end_requests.h"
 #include "console/terminal_width.h"
 
 namespace {
@@ -39,5 +39,5 @@ void StatusLine::clear() {
 }
 
 void StatusLine::put(const std::string& bytes) {
-    write_fully(fd_, bytes, WRITE_WAIT_MS);
+    write_giving_way(fd_, bytes, WRITE_WAIT_MS);
 }

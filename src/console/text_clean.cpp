@@ -10,6 +10,23 @@ std::string_view trim_blanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+namespace {
+
+// The character at `i` in the set, read whole; '?' for a byte that starts none.
+char32_t next_in_set(std::string_view text, std::size_t& i, const Charset& charset) {
+    for (std::size_t length = 1; i + length <= text.size(); ++length) {
+        const CodesetReading read = charset.read(text.substr(i, length));
+        if (read.reading == Reading::Incomplete) continue;
+        if (read.reading != Reading::Character) break;
+        i += length;
+        return read.ch;
+    }
+    ++i;
+    return '?';
+}
+
+}  // namespace
+
 std::string terminal_text(std::string_view text, const Charset& charset) {
     std::string out;
     out.reserve(text.size());
@@ -20,8 +37,7 @@ std::string terminal_text(std::string_view text, const Charset& charset) {
             ch = cp437::next_utf8(text, i);
             if (ch == 0xFFFD) ch = '?';
         } else {
-            const auto byte = static_cast<unsigned char>(text[i++]);
-            ch = byte < 0x80 ? byte : charset.decode(byte);
+            ch = next_in_set(text, i, charset);
         }
         // Controls have no look-alike, so they come out as '?'.
         charset.append_or_substitute(out, ch);

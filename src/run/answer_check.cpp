@@ -28,6 +28,13 @@ bool reply_accepted(const NumberReply& reply, bool revisiting) {
     return on_scale(reply) || (reply == REVISIT_CODE && !revisiting);
 }
 
+void ask_reply(RunState& state, Console& console, std::string_view prompt, PromptMode mode) {
+    if (state.scale_asked) console.resume_reply();
+    state.reply = console.ask_number(prompt, mode, {KeyKind::ShowScale});
+    state.scale_asked = console.prompt_key() == KeyKind::ShowScale;
+    if (state.scale_asked) state.reply = std::nullopt;
+}
+
 void check_reply(RunState& state, Console& console) {
     state.accepted = reply_accepted(state.reply, state.revisiting);
     if (!state.accepted) show_legend(console);

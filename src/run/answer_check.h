@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
 #include "console/number_reply.h"
 #include "run/run_state.h"
@@ -10,6 +12,11 @@ void show_legend(Console& console);
 // Whether a reply answers the statement: a value of the scale, or the revisit code when
 // no revisit is under way.
 bool reply_accepted(const NumberReply& reply, bool revisiting);
+
+// Sets `reply` from a statement's prompt, where F1 asks for the scale instead: then
+// `scale_asked` is set and `reply` left empty, so that the check refuses it and shows the
+// legend, and the next call starts from what was typed.
+void ask_reply(RunState& state, Console& console, std::string_view prompt, PromptMode mode);
 
 // Sets `accepted` for `reply`; a refused reply brings the legend.
 void check_reply(RunState& state, Console& console);

@@ -33,6 +33,7 @@ constexpr std::string_view USAGE =
     "\n"
     "Rate each statement 10 (Definitely True), 7, 5, 3 or 0 (Definitely False) and\n"
     "press Enter; Enter alone counts as 0. Type 99 to change an earlier answer.\n"
+    "F1 at a statement shows the scale and asks it again, keeping what was typed.\n"
     "\n"
     "  --plain    the dialogue as plain lines, no drawing (screen readers, braille)\n"
     "\n"
@@ -48,8 +49,13 @@ constexpr std::string_view USAGE =
     "4 standard output could not be written (the copy is still printed or saved),\n"
     "5 as 3 but stderr could not be written either: the copy was lost.\n";
 
+// Standard error gives way to a request to end, as every other write does.
+void put_on_stderr(std::string_view bytes) {
+    write_giving_way(STDERR_FILENO, bytes);
+}
+
 void say_error(const std::string& line) {
-    std::fprintf(stderr, "talivornexa: %s\n", line.c_str());
+    put_on_stderr("talivornexa: " + line + "\n");
 }
 
 // A reader that has gone (EPIPE) is no error to report: a pipe's reader may stop early.
@@ -73,7 +79,7 @@ enum class Delivery { Done, OnStderr, Lost };
 Delivery write_unsaved(const std::string& page) {
     if (page.empty()) return Delivery::Done;
     std::fflush(stderr);
-    if (write_fully(STDERR_FILENO, page)) return Delivery::OnStderr;
+    if (write_giving_way(STDERR_FILENO, page) != Written::Failed) return Delivery::OnStderr;
     say_error(std::string("writing the report to standard error failed too (") +
               std::strerror(errno) + "): the copy was lost");
     return Delivery::Lost;
@@ -118,7 +124,7 @@ int run(ConsoleOutput output, int& signal) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     }
-    // In before the console gives its handlers back, so that no request is missed between.
+    // Held before the console lets go of the signals, so that the handlers stay in place.
     EndRequests requests;
     console.finish();
     if (read_error != 0) {

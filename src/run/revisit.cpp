@@ -35,7 +35,7 @@ void revisit_answer(RunState& state, StatementTable& table, Console& console) {
     do {
         console.put_line("");
         console.put_line(revisit_text);
-        state.reply = console.ask_number("", PromptMode::Question);
+        ask_reply(state, console, "", PromptMode::Question);
         check_reply(state, console);
     } while (!state.accepted);
     state.answers[revisit_number] = *state.reply;

@@ -10,7 +10,7 @@
 constexpr std::int16_t REVISIT_CODE = 99;
 
 // Everything one run keeps from start to end. The subroutines report through `reply`,
-// `accepted` and `revisiting` rather than through return values.
+// `accepted`, `revisiting` and `scale_asked` rather than through return values.
 struct RunState {
     std::string name;
     AnswerArray answers{};
@@ -21,4 +21,7 @@ struct RunState {
     NumberReply reply = std::int16_t{0};
     bool accepted = true;
     bool revisiting = false;
+    // F1 ended the last statement prompt: the legend is shown and the prompt asked again,
+    // starting from what was typed.
+    bool scale_asked = false;
 };

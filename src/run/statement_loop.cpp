@@ -12,7 +12,7 @@ void ask_statement(RunState& state, StatementTable& table, Console& console) {
         do {
             console.put_line("");
             console.put_text(state.statement_text);
-            state.reply = console.ask_number(" ", PromptMode::Plain);
+            ask_reply(state, console, " ", PromptMode::Plain);
             check_reply(state, console);
             if (state.reply == REVISIT_CODE) revisit_answer(state, table, console);
         } while (!state.accepted);

@@ -79,18 +79,50 @@ TEST(Charset, APageKeepsItsLineEndsAndFormFeed) {
     EXPECT_EQ(Charset{}.from_utf8(page), page);
 }
 
-TEST(Charset, TypedBytesDecodeInTheSet) {
+TEST(Charset, TypedBytesReadAsWholeCharactersOfTheSet) {
     const struct {
         const char* codeset;
-        unsigned char byte;
-        char32_t ch;  // 0: not a character of its own
+        std::string bytes;
+        Reading reading;
+        char32_t ch;
     } cases[] = {
-        {"ISO-8859-1", 0xE9, U'é'}, {"ISO-8859-1", 0xE1, U'á'}, {"ISO-8859-7", 0xE1, U'α'},
-        {"KOI8-R", 0xA0, U'═'},     {"ISO-8859-3", 0xA5, 0},    {"ISO-8859-1", 0x41, 0},
-        {"UTF-8", 0xE9, 0},
+        {"ISO-8859-1", "\xE9", Reading::Character, U'é'},
+        {"ISO-8859-7", "\xE1", Reading::Character, U'α'},
+        {"ISO-8859-3", "\xA5", Reading::Invalid, 0},
+        {"KOI8-R", "\xA0", Reading::Character, U'═'},
+        {"KOI8-R", "\x80", Reading::Character, U'─'},
+        {"CP1252", "\x9E", Reading::Character, U'ž'},
+        {"CP1252", "\x9B", Reading::Character, U'›'},
+        {"CP1251", "\x8A", Reading::Character, U'Љ'},
+        {"GB18030", "\xFD", Reading::Incomplete, 0},
+        {"GB18030", "\xFD\x8F", Reading::Character, U'\u9F94'},
+        {"GB18030", "\x81\x30", Reading::Incomplete, 0},
+        {"GB18030", "\x81\x30\x81\x30", Reading::Character, U'\u0080'},
+        {"GB18030", "\xFD\x20", Reading::Invalid, 0},
+        {"EUC-JP", "\x8F\xA2", Reading::Incomplete, 0},
+        {"EUC-JP", "\x8F\xA2\xAF", Reading::Character, U'˘'},
+        {"BIG5", "\xA4\x40", Reading::Character, U'一'},
+        {"UTF-8", "\xC3\xA9", Reading::Invalid, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Charset::named(c.codeset).decode(c.byte), c.ch) << c.codeset << " " << +c.byte;
+    for (const auto& c : cases) {
+        const CodesetReading got = Charset::named(c.codeset).read(c.bytes);
+        std::string what = c.codeset;
+        what += ' ';
+        what += testing::PrintToString(c.bytes);
+        EXPECT_EQ(got.reading, c.reading) << what;
+        if (c.reading == Reading::Character) {
+            EXPECT_EQ(got.ch, c.ch) << what;
+        }
+    }
+}
+
+// Where 0x80-0x9F are characters, or bytes of them, a terminal sends no C1 control there.
+TEST(Charset, OnlyASetThatLeaves0x80To0x9FFreeHasC1Controls) {
+    for (const char* codeset : {"UTF-8", "ISO-8859-1", "ISO-8859-7", "TIS-620"})
+        EXPECT_TRUE(Charset::named(codeset).c1_controls()) << codeset;
+    for (const char* codeset : {"CP1252", "CP1251", "KOI8-R", "CP866", "GB18030", "EUC-JP", "BIG5",
+                                "EUC-KR", "SHIFT_JIS"})
+        EXPECT_FALSE(Charset::named(codeset).c1_controls()) << codeset;
 }
 
 // The locale is read for its character set alone: the program's own stays as it was
@@ -125,7 +157,7 @@ TEST(Charset, AnEightBitLocaleGivesItsSet) {
     if (!installed) GTEST_SKIP() << locale << " is not installed; scripts/deps.sh test makes it";
     const Charset set = of_locale(locale);
     EXPECT_FALSE(set.utf8());
-    EXPECT_EQ(set.decode(0xE9), U'é');
+    EXPECT_EQ(set.read("\xE9").ch, U'é');
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 }
 

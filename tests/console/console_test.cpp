@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/plain_display.h"
+#include "support/key_text.h"
 #include "support/script_keyboard.h"
 #include "support/string_sink.h"
 
@@ -103,6 +104,60 @@ TEST(ConsoleAsk, CtrlLAtATerminalRedrawsAndKeepsTheReplyTypedSoFar) {
         EXPECT_EQ(console.ask_text("Name", PromptMode::Question), "Ann");
         EXPECT_EQ(display.redrawn,
                   typed ? std::vector<std::string>{"Name? An"} : std::vector<std::string>{});
+    }
+}
+
+TEST(ConsoleAsk, APromptKeyEndsOnlyThePromptGivenItAndKeepsWhatWasTyped) {
+    const struct {
+        const char* what;
+        std::string typed;
+        bool given;
+        const char* reply;
+        KeyKind ended_by;
+    } cases[] = {
+        {"given", "1 2" + std::string(F1_KEY) + "3\r", true, "1 2", KeyKind::ShowScale},
+        {"not given", "1 2" + std::string(F1_KEY) + "3\r", false, "1 23", KeyKind::Enter},
+        {"on an empty reply", std::string(F1_KEY) + "3\r", true, "", KeyKind::ShowScale},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(c.typed, true);
+        const PromptKeys none{};
+        const PromptKeys scale{KeyKind::ShowScale};
+        EXPECT_EQ(f.console.ask_text("Q", PromptMode::Question, c.given ? scale : none), c.reply);
+        EXPECT_EQ(f.console.prompt_key(), c.ended_by);
+        const std::string row = std::string("Q? ") + c.reply;
+        EXPECT_EQ(f.row(1), row.substr(0, row.find_last_not_of(' ') + 1));
+        EXPECT_EQ(f.console.screen().row(), 2);
+        EXPECT_EQ(f.console.screen().col(), 1);
+    }
+}
+
+TEST(ConsoleAsk, TheNextPromptResumesWhatAPromptKeyEndedOnlyWhenAsked) {
+    const struct {
+        const char* what;
+        std::string typed;
+        bool resume;
+        const char* second_reply;
+    } cases[] = {
+        {"resumed and typed on", "1" + std::string(F1_KEY) + "0\r", true, "10"},
+        {"resumed, and erased into",
+         "12" + std::string(F1_KEY) +
+             "\x7F\x7F"
+             "3\r",
+         true, "3"},
+        {"not resumed", "1" + std::string(F1_KEY) + "0\r", false, "0"},
+        {"resumed after Enter: nothing kept", "1\r0\r", true, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(c.typed, true);
+        f.console.ask_text("", PromptMode::Question, {KeyKind::ShowScale});
+        if (c.resume) f.console.resume_reply();
+        EXPECT_EQ(f.console.ask_text("", PromptMode::Question, {KeyKind::ShowScale}),
+                  c.second_reply);
+        EXPECT_EQ(f.row(2), std::string("? ") + c.second_reply);
+        EXPECT_EQ(f.console.prompt_key(), KeyKind::Enter);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "support/key_text.h"
@@ -158,7 +159,7 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
          "7",
          "7"},
         {"SGR mouse report", "\x1B[<0;12;5M7", "7"},
-        {"Linux console F1 and F5", "Bo\x1B[[Ab\x1B[[E", "Bob"},
+        {"Linux console F2 and F5", "Bo\x1B[[Bb\x1B[[E", "Bob"},
         {"Page Up", "\x1B[5~7", "7"},
         {"private parameters and intermediates", "\x1B[?1;2c\x1B[2 q7", "7"},
         {"SS3 with a parameter", "\x1BO2P7", "7"},
@@ -171,8 +172,8 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
          "\xC2\x9B"
          "5~7",
          "7"},
-        {"8-bit SS3", "\x8FP7", "7"},
-        {"8-bit SS3 in UTF-8", "\xC2\x8FP7", "7"},
+        {"8-bit SS3", "\x8FQ7", "7"},
+        {"8-bit SS3 in UTF-8", "\xC2\x8FQ7", "7"},
         {"8-bit OSC, DCS, SOS, PM, APC",
          "\x9D"
          "0;t\x07\x90q\x1B\\\x98s\x07\x9Ep\x07\x9F"
@@ -194,6 +195,38 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
     for (const auto& c : cases) {
         EXPECT_EQ(decode(c.bytes, false), c.keys) << c.name << " from a pipe";
         EXPECT_EQ(decode(c.bytes, true), c.keys) << c.name << " on a raw terminal";
+    }
+}
+
+// Every F1 a terminal sends, and sequences a byte away from one; from a pipe all of them
+// are dropped.
+TEST(InputDecoder, EveryFormOfF1ShowsTheScaleOnARawTerminal) {
+    const Case cases[] = {
+        {"SS3 P", "5\x1BOP7", "5<show-scale>7"},
+        {"CSI 11~", "5\x1B[11~7", "5<show-scale>7"},
+        {"the Linux console's", "5\x1B[[A7", "5<show-scale>7"},
+        {"8-bit SS3 P", "5\x8FP7", "5<show-scale>7"},
+        {"8-bit SS3 P in UTF-8", "5\xC2\x8FP7", "5<show-scale>7"},
+        {"8-bit CSI 11~",
+         "5\x9B"
+         "11~7",
+         "5<show-scale>7"},
+        {"F1 twice", "\x1BOP\x1B[[A", "<show-scale><show-scale>"},
+        {"SS3 Q, F2", "5\x1BOQ7", "57"},
+        {"CSI 1~, Home", "5\x1B[1~7", "57"},
+        {"CSI 111~", "5\x1B[111~7", "57"},
+        {"CSI 11;2~, Shift-F1", "5\x1B[11;2~7", "57"},
+        {"CSI P", "5\x1B[P7", "57"},
+        {"the Linux console's F2", "5\x1B[[B7", "57"},
+        {"Esc P begins a string, not F1", "5\x1BP\x1B\\7", "57"},
+    };
+    const std::string show_scale = "<show-scale>";
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, true), c.keys) << c.name;
+        std::string piped = c.keys;
+        for (auto at = piped.find(show_scale); at != std::string::npos; at = piped.find(show_scale))
+            piped.erase(at, show_scale.size());
+        EXPECT_EQ(decode(c.bytes, false), piped) << c.name << " from a pipe";
     }
 }
 
@@ -287,14 +320,36 @@ TEST(InputDecoder, CountsTheSequencesBegunForTheirTimer) {
     EXPECT_EQ(decoder.sequences_begun(), first + 1);
 }
 
-// In an 8-bit set each byte from 0xA0 up is a character of that set; 0x80-0x9F stay C1
-// controls, and a UTF-8 sequence is two characters of the set.
+// In an 8-bit set with C1 controls each byte from 0xA0 up is a character of that set;
+// 0x80-0x9F stay C1 controls, and a UTF-8 sequence is two characters of the set.
+struct SetCase {
+    const char* codeset;
+    std::string bytes;
+    std::string keys;
+};
+
+// Each case from a pipe and on a raw terminal alike, in each set the system converts from
+// (Wine lacks GB18030); the test is skipped, once the others have run, where it lacks one.
+void expect_keys_in_sets(std::initializer_list<SetCase> cases) {
+    std::string lacking;
+    for (const SetCase& c : cases) {
+        const Charset charset = Charset::named(c.codeset);
+        if (charset.utf8()) {
+            if (lacking.find(c.codeset) == std::string::npos)
+                lacking += std::string(" ") + c.codeset;
+            continue;
+        }
+        std::string what = c.codeset;
+        what += ' ';
+        what += testing::PrintToString(c.bytes);
+        EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << what << " from a pipe";
+        EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << what << " on a terminal";
+    }
+    if (!lacking.empty()) GTEST_SKIP() << "the system cannot convert from" << lacking;
+}
+
 TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
-    const struct {
-        const char* codeset;
-        std::string bytes;
-        std::string keys;
-    } cases[] = {
+    expect_keys_in_sets({
         {"ISO-8859-1", "Ren\xE9", "Ren\x82"},
         {"ISO-8859-1", "\xE1\xFF\xA0", "\xA0\x98\xFF"},
         {"ISO-8859-1", "\xC3\xA9\xD7", "???"},
@@ -309,12 +364,42 @@ TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
         {"ISO-8859-7", "\xE1", "\xE0"},
         {"KOI8-R", "\xA0\xC1", "\xCD?"},
         {"ISO-8859-3", "\xA5", "?"},
-    };
-    for (const auto& c : cases) {
-        const Charset charset = Charset::named(c.codeset);
-        EXPECT_EQ(decode(c.bytes, false, {}, charset), c.keys) << c.codeset << " from a pipe";
-        EXPECT_EQ(decode(c.bytes, true, {}, charset), c.keys) << c.codeset << " on a terminal";
-    }
+    });
+}
+
+// Where 0x80-0x9F are characters, or bytes of them, nothing there begins a sequence: each
+// character of the set is one key, whatever its bytes (GB18030 and Big5 have ASCII among
+// them), and what no character begins with stands alone.
+TEST(InputDecoder, ReadsASetOfWholeCharactersWhereC1BytesAreLetters) {
+    expect_keys_in_sets({
+        {"CP1252",
+         "Bo\x9E"
+         "ena \x9BJo",
+         "Bo?ena ?Jo"},
+        {"CP1252", "Ren\xE9\x81!", "Ren\x82?!"},
+        {"CP1251", "\x8A\xE0", "??"},
+        {"KOI8-R",
+         "\x80\x9B"
+         "5~",
+         "\xC4\xF5"
+         "5~"},
+        {"GB18030", "\xFD\x8F Wei", "? Wei"},
+        {"GB18030",
+         "\x81\x30\x81\x30"
+         "7",
+         "?7"},
+        {"GB18030", "\xFD W", "? W"},
+        {"GB18030", "\xFD\x1B[Ax\x1B[1~", "?x"},
+        {"GB18030", "\x81\x30\r7", "?<enter>7"},
+        {"EUC-JP",
+         "\x8E\xB1"
+         "a\xA4\xA2\x9B"
+         "5~",
+         "?a??5~"},
+        {"BIG5", "\xA4\x40\xA4[b", "??b"},
+        {"BIG5", "\x1B[A\xA4\x40!", "?!"},
+        {"SHIFT_JIS", "\x81\x40\xB1", "??"},
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::uint16_t VK_H = 'H';
 constexpr std::uint16_t VK_LEFT = 0x25;
+constexpr std::uint16_t VK_F2 = 0x71;
 constexpr std::uint16_t VK_NUMPAD2 = 0x62;
 
 KeyEvent typed(char16_t ch, std::uint16_t vk = 0) {
@@ -54,7 +55,10 @@ TEST(KeyEventDecoder, GivesWindowsLineInputKeys) {
         {"a pasted line end has no key code", {typed(u'x'), typed(u'\r')}, "x<enter>"},
         {"Ctrl-Z", {pressed('Z', 0x1A, true)}, "<end-input>"},
         {"Tab and other controls are dropped", {typed(u'\t', 0x09), typed(0x01, 'A')}, ""},
-        {"keys without a character are dropped", {pressed(VK_LEFT), pressed(0x70)}, ""},
+        {"F1 shows the scale",
+         {pressed(KeyEventDecoder::F1), released(pressed(KeyEventDecoder::F1))},
+         "<show-scale>"},
+        {"keys without a character are dropped", {pressed(VK_LEFT), pressed(VK_F2)}, ""},
         {"a character typed with AltGr", {KeyEvent{true, 'Q', u'@', true, 1}}, "@"},
     };
     for (const Case& c : cases)

@@ -28,7 +28,7 @@ for option in $offered; do
     echo "$documented" | grep -qx -e "$option" || fail "--help offers $option, the manual does not"
 done
 # Every key --help names is in the manual too.
-for key in $("$program" --help </dev/null | grep -o 'Ctrl-[A-Z]' | sort -u); do
+for key in $("$program" --help </dev/null | grep -oE 'Ctrl-[A-Z]|\<F[0-9]+\>' | sort -u); do
     grep -q "$key" "$manual" || fail "--help names $key, the manual does not"
 done
 # The exit statuses --help names are the ones the manual's EXIT STATUS section explains.

@@ -57,11 +57,23 @@ fs::path kernel_image() {
     return {};
 }
 
-// The whole run, with one reply to the hard-copy question that is neither Y nor N.
-std::vector<std::string> replies() {
-    std::vector<std::string> keys = whole_run_replies();
-    keys.insert(keys.end() - 1, "maybe");
+// The whole run typed, F1 among its keys, with one reply to the hard-copy question that
+// is neither Y nor N.
+std::vector<std::string> typed_keys() {
+    std::vector<std::string> keys = whole_run_keys();
+    keys.insert(keys.end() - 1, "maybe" + std::string(ENTER_KEY));
     return keys;
+}
+
+// Types one step of a typed run on the PC's keyboard, its named keys pressed.
+void type_step(QemuConsole& pc, const std::string& step) {
+    for (const std::string& part : key_parts(step)) {
+        if (part == F1_KEY) {
+            pc.press("f1");
+        } else {
+            pc.type(part);
+        }
+    }
 }
 
 // Which prompt (the screen while it waits for that reply) each checkpoint looks at.
@@ -82,19 +94,24 @@ std::size_t first_showing(const std::vector<Screen>& screens, const std::string&
 
 std::vector<Checkpoint> checkpoints(const std::vector<std::string>& keys,
                                     const std::vector<Screen>& screens) {
-    // 99 at statement 20: statement 30 (not answered yet), then 5, first off the scale.
-    const std::vector<std::string> revisit{"99", "30", "5", "8", "7"};
-    const auto at = std::search(keys.begin(), keys.end(), revisit.begin(), revisit.end());
-    if (at == keys.end()) throw std::logic_error("the run has no revisit of 30 and 5");
-    const std::size_t r = static_cast<std::size_t>(at - keys.begin());
-    const std::size_t again =
-        static_cast<std::size_t>(std::find(keys.begin(), keys.end(), "maybe") - keys.begin());
+    const auto index = [&](const std::vector<std::string>& run) {
+        const auto at = std::search(keys.begin(), keys.end(), run.begin(), run.end());
+        if (at == keys.end()) throw std::logic_error("the run has no '" + printable(run[0]) + "'");
+        return static_cast<std::size_t>(at - keys.begin());
+    };
+    const std::string f1(F1_KEY);
+    // 99 at statement 20: statement 30 (not answered yet), then 5, first off the scale,
+    // then 7 and F1, and Enter.
+    const std::size_t r = index({"99\r", "30\r", "5\r", "8\r", "7" + f1, "\r"});
+    const std::size_t again = index({"maybe\r"});
     return {{"name prompt (then F1 and Up pressed)", 0},
             {"greeting with the scale", 1},
+            {"F1 at a statement, a digit typed", index({"1" + f1}) + 1},
             {"99: which statement", r + 1},
             {"99: the Sorry line", r + 2},
             {"99: a refused reply", r + 4},
-            {"99: back at the statement", r + 5},
+            {"99: F1 at the statement revisited", r + 5},
+            {"99: back at the statement", r + 6},
             {"statement 30", first_showing(screens, "30. ")},
             {"statement 42", first_showing(screens, "42. ")},
             {"results and the hard-copy question", again},
@@ -150,7 +167,7 @@ TEST_P(LinuxConsole, WholeRunShowsTheProgramsScreenCellForCell) {
     ASSERT_FALSE(kernel.empty()) << "no kernel in " << TALIVORNEXA_LINUX_KERNEL_DIR
                                  << "; `make console-test` fetches it";
     ASSERT_TRUE(fs::exists(initramfs)) << initramfs << " is missing; `make console-test` makes it";
-    const std::vector<std::string> keys = replies();
+    const std::vector<std::string> keys = typed_keys();
     const std::vector<Screen> screens = model_screens(keys);
     const std::vector<Screen> frames = model_title_frames();
     ASSERT_EQ(frames.size(), 7u) << "the title has a frame for each of its colours";
@@ -194,11 +211,17 @@ TEST_P(LinuxConsole, WholeRunShowsTheProgramsScreenCellForCell) {
     VgaScreen typed_at;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const VgaScreen want = vga_of(screens[k], mode.rows, true);
+        // A checkpoint waits for the whole screen: after F1 the prompt's row is the same
+        // before the scale is written as after it.
+        const bool checked =
+            std::any_of(points.begin(), points.end(),
+                        [&](const Checkpoint& point) { return point.prompt == k; });
         const auto up = [&](const QemuConsole::Look& look) {
+            if (checked && k > 0 && !vga_difference(want, look.screen).none()) return false;
             return prompt_up(look, want) && (k == 0 || look.screen != typed_at);
         };
         ASSERT_TRUE(pc.wait_until(up, PROMPT_LIMIT, last))
-            << "prompt " << k << " (for '" << keys[k] << "') did not come up:\n"
+            << "prompt " << k << " (for '" << printable(keys[k]) << "') did not come up:\n"
             << vga_difference(want, last.screen).picture;
         for (const Checkpoint& point : points) {
             if (point.prompt == k) check(point.name, want, last.screen);
@@ -210,7 +233,7 @@ TEST_P(LinuxConsole, WholeRunShowsTheProgramsScreenCellForCell) {
             pc.press("up");
         }
         typed_at = last.screen;
-        pc.type(keys[k] + "\r");
+        type_step(pc, keys[k]);
     }
 
     const VgaScreen closing = closing_with_shell_prompt(screens.back(), mode.rows);

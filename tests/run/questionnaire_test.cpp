@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expected_rows.h"
 #include "run_fixture.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -102,6 +104,22 @@ TEST(Questionnaire, EveryAnswer10GivesAllScores100AndTheSameClosingAsNoCopy) {
     }
     EXPECT_EQ(trimmed(printed.console.screen().row_text(13)),
               "                        Thank you for using TALIVORNEXA!!!!");
+}
+
+TEST(Questionnaire, F1DoesNothingAtTheNameTheRevisitNumberAndTheHardCopyQuestion) {
+    // Typed at a raw terminal: F1 inside the name, at the revisit's number and at the
+    // hard copy question, and the same run without it.
+    const auto run = [](const std::string& f1) {
+        RunFixture f(
+            "A" + f1 + "nn\r5\r99\r" + f1 + "1\r" + replies("10", "3") + f1 + "y" + f1 + "\r",
+            true);
+        run_questionnaire(f.console, f.printer);
+        return std::pair{f.transcript(), f.printer.bytes};
+    };
+    const auto with_f1 = run(std::string(F1_KEY));
+    const auto without = run("");
+    EXPECT_EQ(with_f1, without);
+    EXPECT_EQ(with_f1.second.substr(0, RESULTS_HEADER.size() + 3), RESULTS_HEADER + "Ann");
 }
 
 TEST(Questionnaire, InputEndingAtAnyLaterPromptThrows) {

@@ -7,6 +7,7 @@
 
 #include "expected_rows.h"
 #include "run_fixture.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -19,13 +20,14 @@ struct RevisitCase {
     std::string input;
     Rows rows;
     std::vector<std::int16_t> answers;
+    bool typed = false;  // at a raw terminal, where F1 counts
 };
 
 class Revisit : public testing::TestWithParam<RevisitCase> {};
 
 TEST_P(Revisit, ShowsWhatItMustAndStoresOnlyTheFinalAnswers) {
     const RevisitCase& c = GetParam();
-    RunFixture f(c.input);
+    RunFixture f(c.input, c.typed);
     f.state.name = NAME;
     f.ask_statements(c.statements);
     EXPECT_EQ(f.transcript(), c.rows);
@@ -79,6 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                     revisited(1, "10"), asked(3, "99"), revisit_question("1"), revisited(1, "3"),
                     asked(3, "99"), revisit_question("2"), revisited(2, "0"), asked(3, "7")}),
             {3, 0, 7}},
+        RevisitCase{"F1 at the revisited statement: the legend, and it again with what was typed",
+                    2,
+                    "5\r99\r1\r1" + std::string(F1_KEY) + "0\r7\r",
+                    concat({asked(1, "5"), asked(2, "99"), revisit_question("1"), revisited(1, "1"),
+                            LEGEND_ROWS, revisited(1, "10"), asked(2, "7")}),
+                    {10, 7},
+                    true},
         RevisitCase{"a negative or no number asks again without the Sorry line",
                     2,
                     "5\n99\n-1\nx\n-32768\n99999\n\n7\n",

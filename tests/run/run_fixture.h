@@ -57,10 +57,10 @@ constexpr std::time_t FIXED_TIME = 1798372800;
 constexpr std::string_view FIXED_STAMP = "2026-12-27";
 
 // A run's console fed from a script, with a fixed clock, a printer in memory and the
-// state a run keeps.
+// state a run keeps. `typed`: the script as typed at a raw terminal (F1 counts).
 struct RunFixture {
-    explicit RunFixture(std::string_view input)
-        : keyboard(input), console(display, keyboard, [] { return FIXED_TIME; }) {}
+    explicit RunFixture(std::string_view input, bool typed = false)
+        : keyboard(input, typed), console(display, keyboard, [] { return FIXED_TIME; }) {}
 
     // Every line shown so far, trailing spaces trimmed as the plain display does.
     std::vector<std::string> transcript() {

@@ -7,6 +7,7 @@
 
 #include "expected_rows.h"
 #include "run_fixture.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -18,11 +19,12 @@ struct LoopCase {
     std::string input;
     Rows rows;
     std::vector<std::int16_t> answers;
+    bool typed = false;  // at a raw terminal, where F1 counts
 };
 
 void expect_run(const LoopCase& c) {
     SCOPED_TRACE(c.what);
-    RunFixture f(c.input);
+    RunFixture f(c.input, c.typed);
     f.ask_statements(c.statements);
     EXPECT_EQ(f.transcript(), c.rows);
     for (int i = 1; i <= c.statements; ++i) {
@@ -56,6 +58,47 @@ TEST(StatementLoop, ARefusedReplyBringsTheLegendAndTheSameStatement) {
                             asked(2, "5")}),
                     {7, 5}});
     }
+}
+
+TEST(StatementLoop, F1BringsTheLegendAndTheSameStatementWithWhatWasTyped) {
+    const std::string f1(F1_KEY);
+    const LoopCase cases[] = {
+        {"after a digit",
+         1,
+         "1" + f1 + "0\r",
+         concat({asked(1, "1"), LEGEND_ROWS, asked(1, "10")}),
+         {10},
+         true},
+        {"on an empty reply, twice",
+         1,
+         f1 + f1 + "\r",
+         concat({asked(1, ""), LEGEND_ROWS, asked(1, ""), LEGEND_ROWS, asked(1, "")}),
+         {0},
+         true},
+        {"the kept 9 and one more make 99: a revisit",
+         2,
+         "5\r9" + f1 + "9\r1\r7\r3\r",
+         concat({asked(1, "5"), asked(2, "9"), LEGEND_ROWS, asked(2, "99"), revisit_question("1"),
+                 revisited(1, "7"), asked(2, "3")}),
+         {7, 3},
+         true},
+        {"at the statement shown again after a revisit",
+         1,
+         "99\r0\r7" + f1 + "\r",
+         concat({asked(1, "99"), revisit_question("0"), asked(1, "7"), LEGEND_ROWS, asked(1, "7")}),
+         {7},
+         true},
+        {"ignored at the revisit's number",
+         2,
+         "5\r99\r" + f1 + "1" + f1 + "\r3\r0\r",
+         concat({asked(1, "5"), asked(2, "99"), revisit_question("1"), revisited(1, "3"),
+                 asked(2, "0")}),
+         {3, 0},
+         true},
+        {"from a pipe, dropped", 1, "1" + f1 + "0\n", asked(1, "10"), {10}},
+    };
+    for (const LoopCase& c : cases)
+        expect_run(c);
 }
 
 TEST(StatementLoop, ATwoRowStatementTakesTheReplyOnItsSecondRow) {

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keyboard.h"
+
+// Keys as a terminal sends them, for tests that type them.
+constexpr std::string_view ENTER_KEY = "\r";
+constexpr std::string_view F1_KEY = "\x1BOP";
+constexpr std::string_view REDRAW_KEY = "\x0C";
 
 // Keys as text, for tests to compare: a character as itself, every other key by what it
 // does, in angle brackets ("Ann<enter>").
@@ -23,6 +29,8 @@ inline std::string key_text(const Key& key) {
             return "<end-input>";
         case KeyKind::Redraw:
             return "<redraw>";
+        case KeyKind::ShowScale:
+            return "<show-scale>";
         case KeyKind::InputClosed:
             return "<closed>";
     }

@@ -29,14 +29,16 @@ bool wait_for_line(const TmuxSession& pane, const std::string& prefix) {
 
 }  // namespace
 
-ProgramInShell::ProgramInShell(TmuxSession::Options options)
+ProgramInShell::ProgramInShell(TmuxSession::Options options, const std::string& setup,
+                               const std::string& redirect)
     : pane_("env PS1='" + std::string(PROMPT) + " ' bash --norc --noprofile -i",
             std::move(options)) {
     const std::string d = dir_.path.string();
     if (!back_at_shell()) return;  // every later wait fails and says what the pane shows
     // No core files from the signals that would dump one.
-    pane_.type("ulimit -c 0; stty -g > " + d + "/before; sh -c 'echo $$ > " + d + "/pid; exec " +
-               TALIVORNEXA_BINARY + "'; echo \"exit=$?\"; " + settings_check("after"));
+    pane_.type("ulimit -c 0; " + (setup.empty() ? "" : setup + "; ") + "stty -g > " + d +
+               "/before; sh -c 'echo $$ > " + d + "/pid; exec " + TALIVORNEXA_BINARY + " " +
+               redirect + "'; echo \"exit=$?\"; " + settings_check("after"));
     pane_.press("Enter");
 }
 
@@ -63,12 +65,17 @@ bool ProgramInShell::ctrl_c() const {
 }
 
 bool ProgramInShell::signal(int number) const {
+    const pid_t program = pid();
+    return program > 0 && kill(program, number) == 0;
+}
+
+pid_t ProgramInShell::pid() const {
     pid_t pid = 0;
-    const bool written = pane_.wait_until([&](const std::string&) {
+    pane_.wait_until([&](const std::string&) {
         std::ifstream(dir_.path / "pid") >> pid;
         return pid > 0;
     });
-    return written && kill(pid, number) == 0;
+    return pid;
 }
 
 bool ProgramInShell::shows(int row, const std::string& text) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,7 +17,10 @@ class ProgramInShell {
   public:
     static constexpr std::string_view PROMPT = "shell>";
 
-    explicit ProgramInShell(TmuxSession::Options options = {});
+    // `setup` runs in the shell before the terminal's settings are saved (a `cd`, an
+    // `stty`); `redirect` follows the program on its command line (`> file`).
+    explicit ProgramInShell(TmuxSession::Options options = {}, const std::string& setup = "",
+                            const std::string& redirect = "");
 
     const TmuxSession& pane() const { return pane_; }
 
@@ -33,6 +38,8 @@ class ProgramInShell {
     bool ctrl_c() const;
     // Sends the signal to the program; false when it never wrote its pid.
     bool signal(int number) const;
+    // The program's process id once it is running; 0 when it never wrote it.
+    pid_t pid() const;
 
     // Waits until row `row` shows `text` (its trailing blanks aside) with the cursor after it.
     bool shows(int row, const std::string& text) const;

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/read_file.h"
+#include "support/process_state.h"
 
 namespace {
 
@@ -49,14 +49,6 @@ std::vector<pid_t> process_tree(pid_t root) {
             tree.push_back(child);
     }
     return tree;
-}
-
-// The state letter from /proc/PID/stat ('S' asleep, 'R' running, ...), or 0 when gone.
-char process_state(pid_t pid) {
-    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat").value_or("");
-    // The name in parentheses may hold anything, spaces too.
-    const std::size_t end = stat.rfind(')');
-    return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
 }
 
 milliseconds left_until(Clock::time_point deadline) {
@@ -169,7 +161,32 @@ int PtyProgram::wait_exit(milliseconds limit) {
     }
     if (done != pid_) return -1;  // the destructor kills it
     reaped_ = true;
+    ended_by_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+void set_flow(int master, int action) {
+    const int fd = open(ptsname(master), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || tcflow(fd, action) != 0) throw std::runtime_error("cannot stop the terminal");
+    close(fd);
+}
+
+}  // namespace
+
+void PtyProgram::suspend_output() const {
+    set_flow(master_, TCOOFF);
+}
+
+void PtyProgram::resume_output() const {
+    set_flow(master_, TCOON);
+}
+
+termios PtyProgram::settings() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return now;
 }
 
 void PtyProgram::terminate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -35,6 +36,16 @@ class PtyProgram {
     // Reads to the end of the output and reaps the program: its exit status, or -1 when it
     // was still running at `limit` (it is killed then) or a signal ended it.
     int wait_exit(std::chrono::milliseconds limit);
+    // The signal that ended the program, once wait_exit() has reaped it; 0 for none.
+    int ended_by() const { return ended_by_; }
+
+    // Suspends the terminal's output, as a stalled connection or XOFF does: the program's
+    // writes wait until it is resumed.
+    void suspend_output() const;
+    void resume_output() const;
+    // The terminal's settings as the program has left them.
+    termios settings() const;
+    pid_t pid() const { return pid_; }
 
     // Asks the program to end (SIGTERM).
     void terminate();
@@ -50,5 +61,6 @@ class PtyProgram {
     int master_ = -1;
     bool ended_ = false;
     bool reaped_ = false;
+    int ended_by_ = 0;
     std::string output_;
 };

@@ -5,7 +5,7 @@
 // Capability sets for tests and fuzzing that need no terminfo database.
 
 // Every sequence the renderer knows, as xterm's entry has them; `bce` as asked.
-constexpr TerminalCaps every_sequence(bool bce, bool wraps_by_default = true) {
+inline TerminalCaps every_sequence(bool bce, bool wraps_by_default = true) {
     TerminalCaps caps;
     caps.erases_in_color = bce;
     caps.wraps_by_default = wraps_by_default;
@@ -20,7 +20,7 @@ constexpr TerminalCaps every_sequence(bool bce, bool wraps_by_default = true) {
 }
 
 // The Linux console's entry: no SU or SD, eight colours and bold.
-constexpr TerminalCaps linux_like() {
+inline TerminalCaps linux_like() {
     TerminalCaps caps = every_sequence(true);
     caps.clears_all = false;
     caps.scrolls_up_by_count = false;
@@ -30,7 +30,7 @@ constexpr TerminalCaps linux_like() {
 }
 
 // GNU screen's and tmux's: no bce, ECH, CHA or autowrap switch; eight colours.
-constexpr TerminalCaps screen_like() {
+inline TerminalCaps screen_like() {
     TerminalCaps caps = every_sequence(false);
     caps.moves_to_column = false;
     caps.erases_chars = false;
@@ -42,7 +42,7 @@ constexpr TerminalCaps screen_like() {
 
 // A terminal that cannot turn autowrap off, erases nothing but a row's end, has no
 // scroll region, no cursor moves but CUP, CR, LF and BS, and scrolls only by a repaint.
-constexpr TerminalCaps bare() {
+inline TerminalCaps bare() {
     TerminalCaps caps;
     caps.switches_autowrap = false;
     caps.erases_below = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -30,9 +31,11 @@ std::string cell_differs(const VtermTerminal& e, const Screen& screen, bool colo
            " fg " + std::to_string(fg) + " bg " + std::to_string(bg);
 }
 
-std::string whole_screen_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+std::string whole_screen_differs(const VtermTerminal& e, const Screen& screen, bool color,
+                                 bool corner_drawn) {
     for (int r = 1; r <= e.rows(); ++r) {
         for (int c = 1; c <= e.cols(); ++c) {
+            if (!corner_drawn && r == e.rows() && c == e.cols()) continue;
             if (r <= SCREEN_ROWS && c <= SCREEN_COLS) {
                 if (auto wrong = cell_differs(e, screen, color, r, c, r, c); !wrong.empty())
                     return wrong;
@@ -86,9 +89,11 @@ bool shows_size_notice(const VtermTerminal& e, int row) {
     return width > 0;
 }
 
-std::string terminal_differs(const VtermTerminal& e, const Screen& screen, bool color) {
+std::string terminal_differs(const VtermTerminal& e, const Screen& screen, bool color,
+                             bool corner_drawn) {
     const bool fits = e.rows() >= SCREEN_ROWS && e.cols() >= SCREEN_COLS;
-    return fits ? whole_screen_differs(e, screen, color) : part_differs(e, screen, color);
+    return fits ? whole_screen_differs(e, screen, color, corner_drawn)
+                : part_differs(e, screen, color);
 }
 
 namespace {
@@ -169,12 +174,21 @@ std::string with_scrolls_in_default_color(std::string_view bytes, std::string& b
 
 namespace {
 
+// Whether the terminal has `cap` (`has`) in the ANSI form these checks know.
+bool ansi(const TerminalCaps& caps, bool has, Capability cap) {
+    return has && caps.own(cap).empty();
+}
+
 bool sgr_code_listed(int code, const TerminalCaps& caps) {
-    if (code == 0) return caps.resets_attributes;
-    if (code == 1) return caps.bold && caps.colors == 8;
-    if ((code >= 30 && code <= 37) || (code >= 40 && code <= 47)) return caps.colors >= 8;
-    if (code == 39 || code == 49) return caps.colors >= 8 && caps.default_colors;
-    if (code >= 90 && code <= 97) return caps.colors >= 16;
+    const bool colors = ansi(caps, caps.colors >= 8, Capability::Foreground) &&
+                        ansi(caps, true, Capability::Background);
+    if (code == 0) return ansi(caps, caps.resets_attributes, Capability::Reset);
+    if (code == 1) return ansi(caps, caps.bold && caps.colors == 8, Capability::Bold);
+    if ((code >= 30 && code <= 37) || (code >= 40 && code <= 47)) return colors;
+    if (code == 39 || code == 49) {
+        return caps.colors >= 8 && ansi(caps, caps.default_colors, Capability::DefaultColors);
+    }
+    if (code >= 90 && code <= 97) return colors && caps.colors >= 16;
     return false;
 }
 
@@ -190,31 +204,45 @@ bool sgr_listed(std::string_view parameters, const TerminalCaps& caps) {
 }
 
 bool csi_listed(std::string_view parameters, char final, const TerminalCaps& caps) {
-    if (parameters == "?7") return (final == 'h' || final == 'l') && caps.switches_autowrap;
-    if (parameters == "?25") return (final == 'h' || final == 'l') && caps.hides_cursor;
+    if (parameters == "?7") {
+        return (final == 'h' || final == 'l') &&
+               ansi(caps, caps.switches_autowrap,
+                    final == 'h' ? Capability::AutowrapOn : Capability::AutowrapOff);
+    }
+    if (parameters == "?25") {
+        return (final == 'h' || final == 'l') &&
+               ansi(caps, caps.hides_cursor,
+                    final == 'h' ? Capability::ShowCursor : Capability::HideCursor);
+    }
     if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return false;
+    const bool moves = ansi(caps, caps.moves_by_count, Capability::CursorUp) &&
+                       ansi(caps, true, Capability::CursorDown) &&
+                       ansi(caps, true, Capability::CursorRight) &&
+                       ansi(caps, true, Capability::CursorLeft);
     switch (final) {
         case 'H':
-            return caps.addresses_cursor;
+            return ansi(caps, caps.addresses_cursor, Capability::CursorPosition);
         case 'A':
         case 'B':
         case 'C':
         case 'D':
-            return caps.moves_by_count;
+            return moves;
         case 'G':
-            return caps.moves_to_column;
+            return ansi(caps, caps.moves_to_column, Capability::Column);
         case 'X':
-            return caps.erases_chars;
+            return ansi(caps, caps.erases_chars, Capability::EraseChars);
         case 'K':
-            return parameters.empty() && caps.erases_line;
+            return parameters.empty() && ansi(caps, caps.erases_line, Capability::EraseLine);
         case 'J':
-            return parameters.empty() ? caps.erases_below : parameters == "2" && caps.clears_all;
+            return parameters.empty()
+                       ? ansi(caps, caps.erases_below, Capability::EraseBelow)
+                       : parameters == "2" && ansi(caps, caps.clears_all, Capability::ClearAll);
         case 'S':
-            return caps.scrolls_up_by_count;
+            return ansi(caps, caps.scrolls_up_by_count, Capability::ScrollUp);
         case 'T':
-            return caps.scrolls_down_by_count;
+            return ansi(caps, caps.scrolls_down_by_count, Capability::ScrollDown);
         case 'r':
-            return caps.sets_scroll_region;
+            return ansi(caps, caps.sets_scroll_region, Capability::ScrollRegion);
         case 'm':
             return sgr_listed(parameters, caps);
         default:
@@ -223,10 +251,99 @@ bool csi_listed(std::string_view parameters, char final, const TerminalCaps& cap
 }
 
 bool control_listed(char ch, const TerminalCaps& caps) {
-    if (ch == '\r') return caps.returns;
-    if (ch == '\b') return caps.backspaces;
-    if (ch == '\n') return caps.line_feeds || caps.scrolls_up_by_line;
+    if (ch == '\r') return ansi(caps, caps.returns, Capability::Return);
+    if (ch == '\b') return ansi(caps, caps.backspaces, Capability::Backspace);
+    if (ch == '\n') {
+        return ansi(caps, caps.line_feeds, Capability::LineFeed) ||
+               ansi(caps, caps.scrolls_up_by_line, Capability::Index);
+    }
     return false;
+}
+
+// What the entry spells in its own forms, on terminals of up to this size.
+constexpr int LARGEST_ROWS = 70;
+constexpr int LARGEST_COLS = 170;
+
+const SequenceListing& own_forms(const TerminalCaps& caps) {
+    static std::map<std::string, SequenceListing> listings;
+    std::vector<std::string> strings;
+    std::string key;
+    for (const std::string& own : caps.spelled) {
+        if (own.empty()) continue;
+        strings.push_back(own);
+        key += own + '\0';
+    }
+    auto found = listings.find(key);
+    if (found == listings.end()) {
+        found = listings.emplace(key, SequenceListing(strings, LARGEST_ROWS, LARGEST_COLS)).first;
+    }
+    return found->second;
+}
+
+// The length of the control sequence or character at `at`: a CSI sequence to its final
+// byte, another escape sequence to the byte after its intermediates; 0 for text.
+std::size_t sequence_length(std::string_view bytes, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte != 0x1b) return byte < 0x20 || byte == 0x7f ? 1 : 0;
+    std::size_t end = at + 1;
+    const bool csi = end < bytes.size() && bytes[end] == '[';
+    if (csi) ++end;
+    const char last = csi ? 0x3F : 0x2F;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= last)
+        ++end;
+    return std::min(end + 1, bytes.size()) - at;
+}
+
+bool is_sgr(std::string_view sequence) {
+    return sequence.size() >= 3 && sequence[1] == '[' && sequence.back() == 'm' &&
+           std::string_view("?<=>").find(sequence[2]) == std::string_view::npos;
+}
+
+std::vector<std::string> split(std::string_view text, char by) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t to; (to = text.find(by, from)) != std::string_view::npos; from = to + 1)
+        parts.emplace_back(text.substr(from, to - from));
+    parts.emplace_back(text.substr(from));
+    return parts;
+}
+
+// The codes of an SGR sequence, an indexed or direct colour (38;5;N) as one.
+std::vector<std::string> sgr_codes(std::string_view sequence) {
+    const std::vector<std::string> codes = split(sequence.substr(2, sequence.size() - 3), ';');
+    std::vector<std::string> units;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::string unit = codes[i].empty() ? "0" : codes[i];
+        if ((unit == "38" || unit == "48") && i + 1 < codes.size()) {
+            const std::size_t more = codes[i + 1] == "5" ? 2 : 4;
+            for (std::size_t k = 1; k <= more && i + 1 < codes.size(); ++k)
+                unit += ";" + codes[++i];
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+// A CSI sequence with its parameters' defaults written out, so that ESC [ A and
+// ESC [ 1 A are the same; other sequences as they are.
+std::string normalized(std::string_view sequence, int rows) {
+    if (sequence.size() < 3 || sequence[1] != '[' ||
+        std::string_view("?<=>").find(sequence[2]) != std::string_view::npos) {
+        return std::string(sequence);
+    }
+    const char final = sequence.back();
+    std::vector<std::string> parameters = split(sequence.substr(2, sequence.size() - 3), ';');
+    std::string fill = "1";
+    if (final == 'K' || final == 'J') fill = "0";
+    if (final == 'H' || final == 'f' || final == 'r') parameters.resize(2);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (!parameters[i].empty()) continue;
+        parameters[i] = final == 'r' && i == 1 ? std::to_string(rows) : fill;
+    }
+    std::string out = "\x1b[";
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        out += (i > 0 ? ";" : "") + parameters[i];
+    return out + final;
 }
 
 }  // namespace
@@ -243,8 +360,109 @@ std::string high_controls(std::string_view bytes) {
     return found;
 }
 
-std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) {
+SequenceListing::SequenceListing(const std::vector<std::string>& strings, int rows, int cols)
+    : rows_(rows) {
+    const int most = std::max(rows, cols);
+    for (const std::string& string : strings) {
+        const bool two = string.find("%p2") != std::string::npos;
+        const bool one = string.find('%') != std::string::npos;
+        for (int p1 = 0; p1 <= (one ? most : 0); ++p1) {
+            for (int p2 = 0; p2 <= (two ? most : 0); ++p2)
+                add(without_delays(expanded(string, p1, p2)));
+        }
+    }
+}
+
+void SequenceListing::add(std::string_view expansion) {
+    if (expansion.empty()) return;
+    whole_.emplace(expansion);
+    whole_sizes_.insert(expansion.size());
+    for (std::size_t at = 0; at < expansion.size(); ++at) {
+        const std::size_t length = sequence_length(expansion, at);
+        if (length == 0) continue;
+        const std::string_view sequence = expansion.substr(at, length);
+        if (is_sgr(sequence)) {
+            for (const std::string& code : sgr_codes(sequence))
+                sgr_codes_.insert(code);
+        } else {
+            sequences_.insert(normalized(sequence, rows_));
+        }
+        at += length - 1;
+    }
+}
+
+bool SequenceListing::lists(std::string_view sequence) const {
+    if (!is_sgr(sequence)) return sequences_.contains(normalized(sequence, rows_));
+    const std::vector<std::string> codes = sgr_codes(sequence);
+    return std::all_of(codes.begin(), codes.end(),
+                       [&](const std::string& code) { return sgr_codes_.contains(code); });
+}
+
+std::size_t SequenceListing::whole_at(std::string_view bytes, std::size_t at) const {
+    for (auto size = whole_sizes_.rbegin(); size != whole_sizes_.rend(); ++size) {
+        if (whole_.contains(std::string(bytes.substr(at, *size)))) return *size;
+    }
+    return 0;
+}
+
+std::string SequenceListing::unlisted(std::string_view bytes) const {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const std::size_t length = sequence_length(bytes, at);
+        if (length == 0) continue;
+        if (const std::size_t whole = whole_at(bytes, at); whole > 0) {
+            at += whole - 1;
+            continue;
+        }
+        const std::string_view sequence = bytes.substr(at, length);
+        if (!lists(sequence)) return shown(sequence) + " at byte " + std::to_string(at);
+        at += length - 1;
+    }
+    return "";
+}
+
+bool SequenceListing::sends_any(std::string_view bytes) const {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (whole_at(bytes, at) > 0) return true;
+        const std::size_t length = sequence_length(bytes, at);
+        if (length == 0) continue;
+        const std::string_view sequence = bytes.substr(at, length);
+        if (is_sgr(sequence)) {
+            const std::vector<std::string> codes = sgr_codes(sequence);
+            if (std::any_of(codes.begin(), codes.end(),
+                            [&](const std::string& code) { return sgr_codes_.contains(code); }))
+                return true;
+        } else if (sequences_.contains(normalized(sequence, rows_))) {
+            return true;
+        }
+        at += length - 1;
+    }
+    return false;
+}
+
+std::string shown(std::string_view sequence) {
+    std::string text;
+    for (const char ch : sequence) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == 0x1b) {
+            text += "ESC ";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            text += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) +
+                    "0123456789abcdef"[byte & 15];
+        } else {
+            text += ch;
+        }
+    }
+    return text;
+}
+
+std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) {
+    const SequenceListing& own = own_forms(caps);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const std::size_t length = sequence_length(bytes, at);
+        if (length > 0 && own.lists(bytes.substr(at, length))) {
+            at += length - 1;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte == 0x1b && at + 1 < bytes.size() && bytes[at + 1] == '[') {
             std::size_t end = at + 2;
@@ -259,7 +477,8 @@ std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) 
             at = end;
         } else if (byte == 0x1b) {
             const bool reverse_index = at + 1 < bytes.size() && bytes[at + 1] == 'M';
-            if (!reverse_index || !caps.scrolls_down_by_line) {
+            if (!reverse_index ||
+                !ansi(caps, caps.scrolls_down_by_line, Capability::ReverseIndex)) {
                 return "ESC " + std::string(bytes.substr(at + 1, 1)) + " at byte " +
                        std::to_string(at);
             }

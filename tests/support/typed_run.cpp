@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -51,24 +52,40 @@ class PauseRecorder : public NoDisplay {
     std::vector<Screen> frames;
 };
 
-std::string typed(const std::vector<std::string>& replies, std::size_t count) {
+// The keys of the first `count` steps, as typed at a raw terminal; once they are all
+// taken the user is still typing, and the run stops where it waits.
+class TypedKeys : public Keyboard {
+  public:
+    struct AllTaken {};
+    explicit TypedKeys(const std::string& keys) : keys_(keys, true) {}
+    Key next_key(const std::function<void()>& before_wait) override {
+        const Key key = keys_.next_key(before_wait);
+        if (key.kind == KeyKind::InputClosed) throw AllTaken{};
+        return key;
+    }
+
+  private:
+    ScriptKeyboard keys_;
+};
+
+std::string joined(const std::vector<std::string>& steps, std::size_t count) {
     std::string keys;
     for (std::size_t i = 0; i < count; ++i)
-        keys += replies[i] + "\r";
+        keys += steps[i];
     return keys;
 }
 
-// The screen once the first `count` replies are typed; `finished` tells whether the run
+// The screen once the first `count` steps are typed; `finished` tells whether the run
 // was over by then.
-Screen model_screen(const std::vector<std::string>& replies, std::size_t count, bool& finished) {
+Screen model_screen(const std::vector<std::string>& steps, std::size_t count, bool& finished) {
     NoDisplay display;
-    ScriptKeyboard keyboard(typed(replies, count));
+    TypedKeys keyboard(joined(steps, count));
     Console console(display, keyboard);
     MemoryPrinter printer;
     finished = true;
     try {
         run_questionnaire(console, printer);
-    } catch (const InputEnded&) {
+    } catch (const TypedKeys::AllTaken&) {
         finished = false;
     }
     Screen screen = console.screen();
@@ -89,21 +106,51 @@ bool prompt_shown(const VtermTerminal& terminal, const Screen& screen) {
 
 }  // namespace
 
+std::string printable(std::string_view keys) {
+    std::string text;
+    for (const char c : keys) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            text.append("<").append(std::to_string(byte)).append(">");
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// Typed at a statement before the reply that answers it: off the scale, and 99 to see
+// statement 30 (not answered yet) and 5 again (first 8, off the scale), or to give up
+// with 0.
+const std::map<int, std::vector<std::string>>& replies_before() {
+    static const std::map<int, std::vector<std::string>> before{
+        {4, {"4"}}, {9, {"abc"}}, {20, {"99", "30", "5", "8", "7"}}, {60, {"99", "0"}}};
+    return before;
+}
+
+// Where in the replies the one that answers `statement` is.
+std::size_t answer_index(int statement) {
+    std::size_t index = static_cast<std::size_t>(statement);
+    for (const auto& [at, extra] : replies_before()) {
+        if (at <= statement) index += extra.size();
+    }
+    return index;
+}
+
+}  // namespace
+
 const std::vector<std::string>& whole_run_replies() {
     static const std::vector<std::string> replies = [] {
         const std::vector<std::string> scale{"10", "7", "5", "3", "0"};
-        // Typed at a statement before the reply that answers it: off the scale, and 99 to
-        // see statement 30 (not answered yet) and 5 again (first 8, off the scale), or to
-        // give up with 0.
-        const std::map<int, std::vector<std::string>> before{
-            {4, {"4"}}, {9, {"abc"}}, {20, {"99", "30", "5", "8", "7"}}, {60, {"99", "0"}}};
         // Enter alone, and an 8 taken back with Backspace.
         const std::string backspace = "\x7f";
         const std::map<int, std::string> answer{{33, ""}, {71, "8" + backspace + "7"}};
         std::vector<std::string> keys{"Robin"};
         for (int statement = 1; statement <= 100; ++statement) {
-            if (before.contains(statement)) {
-                const std::vector<std::string>& extra = before.at(statement);
+            if (replies_before().contains(statement)) {
+                const std::vector<std::string>& extra = replies_before().at(statement);
                 keys.insert(keys.end(), extra.begin(), extra.end());
             }
             keys.push_back(answer.contains(statement)
@@ -116,19 +163,70 @@ const std::vector<std::string>& whole_run_replies() {
     return replies;
 }
 
-Screen model_screen_after(const std::vector<std::string>& replies) {
-    bool finished = false;
-    return model_screen(replies, replies.size(), finished);
+std::vector<std::string> typed_replies(const std::vector<std::string>& replies) {
+    std::vector<std::string> steps;
+    for (const std::string& reply : replies)
+        steps.push_back(reply + std::string(ENTER_KEY));
+    return steps;
 }
 
-std::vector<Screen> model_screens(const std::vector<std::string>& replies) {
+std::vector<std::string> whole_run_keys(bool redraw) {
+    const std::string f1(F1_KEY);
+    const std::string enter(ENTER_KEY);
+    // The steps typed in place of a reply and its Enter: statement 10's 10, and the 7 that
+    // the revisited statement 5 takes just before statement 20 is answered.
+    std::map<std::size_t, std::vector<std::string>> parts{
+        {answer_index(10), {"1" + f1, "0" + enter}},
+        {answer_index(20) - 1, {"7" + f1, enter}},
+    };
+    if (redraw) parts[answer_index(40)] = {"1" + std::string(REDRAW_KEY), "0" + enter};
+    const std::vector<std::string>& replies = whole_run_replies();
+    std::vector<std::string> steps;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        if (parts.contains(i)) {
+            steps.insert(steps.end(), parts.at(i).begin(), parts.at(i).end());
+        } else {
+            steps.push_back(replies[i] + enter);
+        }
+    }
+    return steps;
+}
+
+std::vector<std::string> key_parts(std::string_view step) {
+    std::vector<std::string> parts;
+    std::string text;
+    while (!step.empty()) {
+        std::string_view key;
+        for (const std::string_view named : {ENTER_KEY, F1_KEY, REDRAW_KEY}) {
+            if (step.starts_with(named)) key = named;
+        }
+        if (key.empty()) {
+            text += step.front();
+            step.remove_prefix(1);
+            continue;
+        }
+        if (!text.empty()) parts.push_back(std::exchange(text, {}));
+        parts.emplace_back(key);
+        step.remove_prefix(key.size());
+    }
+    if (!text.empty()) parts.push_back(text);
+    return parts;
+}
+
+Screen model_screen_after(const std::vector<std::string>& steps) {
+    bool finished = false;
+    return model_screen(steps, steps.size(), finished);
+}
+
+std::vector<Screen> model_screens(const std::vector<std::string>& steps) {
     std::vector<Screen> screens;
-    for (std::size_t count = 0; count <= replies.size(); ++count) {
+    for (std::size_t count = 0; count <= steps.size(); ++count) {
         bool finished = false;
-        screens.push_back(model_screen(replies, count, finished));
-        if (finished != (count == replies.size())) {
-            throw std::logic_error("the replies end the run after " + std::to_string(count) +
-                                   " of " + std::to_string(replies.size()));
+        screens.push_back(model_screen(steps, count, finished));
+        if (finished != (count == steps.size())) {
+            // Replies without their Enter (typed_replies adds it) end it nowhere.
+            throw std::logic_error("the steps end the run after " + std::to_string(count) + " of " +
+                                   std::to_string(steps.size()) + " (keys as typed, Enter too)");
         }
     }
     return screens;
@@ -159,13 +257,13 @@ std::vector<Screen> model_title_frames() {
 }
 
 TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,
-                         const std::vector<std::string>& replies,
-                         const std::vector<Screen>& screens, milliseconds first_limit) {
+                         const std::vector<std::string>& steps, const std::vector<Screen>& screens,
+                         milliseconds first_limit) {
     VtermTerminal terminal(rows, cols);
     std::size_t fed = 0;
     std::size_t typed_at = 0;
     TypedRun run;
-    for (std::size_t k = 0; k < replies.size(); ++k) {
+    for (std::size_t k = 0; k < steps.size(); ++k) {
         const auto shown = [&] {
             const std::string& out = program.output();
             terminal.feed(std::string_view(out).substr(fed));
@@ -173,20 +271,20 @@ TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,
             return (k == 0 || fed > typed_at) && prompt_shown(terminal, screens[k]);
         };
         if (!program.wait_until(shown, k == 0 ? first_limit : PROMPT_LIMIT)) {
-            run.failure = "prompt " + std::to_string(k) + " (for reply '" + replies[k] +
+            run.failure = "prompt " + std::to_string(k) + " (for step '" + printable(steps[k]) +
                           "') did not come up; the row: '" +
                           cp437::to_utf8(screens[k].row_text(screens[k].row())) + "'";
             return run;
         }
         run.checkpoints.push_back(program.output().size());
         typed_at = program.output().size();
-        program.type(replies[k] + "\r");
+        program.type(steps[k]);
     }
     return run;
 }
 
 WholeRun run_whole(int rows, int cols, const std::string& term,
-                   const std::vector<std::string>& replies, const std::vector<Screen>& screens) {
+                   const std::vector<std::string>& steps, const std::vector<Screen>& screens) {
     const TemporaryFolder no_programs;
     PtyProgram program({TALIVORNEXA_BINARY}, {"PATH=" + no_programs.path.string(), "TERM=" + term},
                        rows, cols);
@@ -197,7 +295,7 @@ WholeRun run_whole(int rows, int cols, const std::string& term,
         return run;
     }
     run.title_checkpoint = program.output().size();
-    TypedRun typed = type_at_prompts(program, rows, cols, replies, screens, TITLE_LIMIT);
+    TypedRun typed = type_at_prompts(program, rows, cols, steps, screens, TITLE_LIMIT);
     run.checkpoints = std::move(typed.checkpoints);
     run.failure = std::move(typed.failure);
     if (run.failure.empty()) {

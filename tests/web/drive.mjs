@@ -21,7 +21,7 @@
 // Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
 // STEPS_FILE holds one step a line: "type" or "paste", a space, and a JSON string of the
 // keys, each reply ended with a line end; "\u007f" is Backspace, "\u0015" Ctrl-U, "\u0017"
-// Ctrl-W, "\u001b" Esc.
+// Ctrl-W, "\u001b" Esc, "\u001bOP" F1.
 'use strict';
 
 import fs from 'node:fs';
@@ -63,7 +63,12 @@ const SPECIAL = {
 };
 
 async function typeKeys(page, keys) {
-  for (const c of keys) {
+  // F1 as a terminal sends it.
+  for (const c of keys.replaceAll('\u001bOP', '\u0001')) {
+    if (c === '\u0001') {
+      await page.keyboard.press('F1');
+      continue;
+    }
     const special = SPECIAL[c];
     if (!special) {
       await page.keyboard.type(c);
@@ -141,7 +146,7 @@ async function scaleChecks(page) {
 // queued for nothing then): each as the browser would deliver it.
 async function shortcutChecks(page) {
   const keys = await page.evaluate(() => [
-    ['a'], ['Backspace'], ['Enter'], ['Escape'], ['u', 'ctrl'], ['w', 'ctrl'],
+    ['a'], ['Backspace'], ['Enter'], ['Escape'], ['F1'], ['u', 'ctrl'], ['w', 'ctrl'],
     ['c', 'ctrl'], ['v', 'ctrl'], ['l', 'ctrl'], ['t', 'ctrl'], ['r', 'ctrl'], ['+', 'ctrl'],
     ['F5'], ['F12'], ['Tab'], ['ArrowLeft', 'alt'], ['d', 'alt'], ['a', 'meta'],
   ].map(([key, modifier]) => {

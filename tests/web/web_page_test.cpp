@@ -10,13 +10,20 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/cp437.h"
+#include "console/plain_display.h"
+#include "run/questionnaire.h"
+#include "support/memory_printer.h"
 #include "support/node_script.h"
 #include "support/program_sandbox.h"
 #include "support/read_file.h"
+#include "support/script_keyboard.h"
+#include "support/string_sink.h"
 #include "support/temporary_folder.h"
 #include "support/typed_run.h"
 
@@ -44,11 +51,12 @@ const Browser FIREFOX{"Firefox", "firefox", "/usr/bin/firefox-esr"};
 const Browser CHROMIUM{"Chromium", "chrome", "/usr/bin/chromium"};
 
 // One step of typing: keys as the user types them ("\x7f" Backspace, "\x15" Ctrl-U,
-// "\x17" Ctrl-W, "\x1b" Esc), each reply ended with "\r"; or a paste of them.
+// "\x17" Ctrl-W, "\x1b" Esc, "\x1bOP" F1), each reply ended with "\r"; or a paste of
+// whole replies.
 struct Step {
     bool paste = false;
     std::string keys;
-    std::size_t replies = 0;  // how many replies the step ends
+    std::size_t steps = 0;  // how many of the run's steps are typed once it is
 };
 
 std::string json_string(const std::string& text) {
@@ -158,30 +166,52 @@ std::vector<std::string> printed_run_replies() {
     return replies;
 }
 
-// The replies typed as a user would: the first two with line editing on the way, the
-// next 49 pasted in one block, the rest typed one by one.
-std::vector<Step> typed_steps(const std::vector<std::string>& replies) {
-    // Each edited reply gives the reply the run expects.
+// The whole run's keys, F1 among them, step by step, the last one asking for the copy.
+std::vector<std::string> printed_run_keys() {
+    std::vector<std::string> steps = whole_run_keys();
+    steps.back() = "y" + std::string(ENTER_KEY);
+    return steps;
+}
+
+// The steps typed as a user would: the first two with line editing on the way, a block of
+// whole replies pasted at once, the rest typed as they are.
+std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
+    // Each edited step gives the reply the run expects.
     const std::map<std::size_t, std::string> edited{
-        {0, "Ann\x15Ro zz\x17\x7f" + replies[0].substr(2)},  // Ctrl-U, Ctrl-W, Backspace
-        {1, "77\x1b" + replies[1]},                          // Esc
+        {0, "Ann\x15Ro zz\x17\x7f" + steps[0].substr(2)},  // Ctrl-U, Ctrl-W, Backspace
+        {1, "77\x1b" + steps[1]},                          // Esc
     };
-    constexpr std::size_t PASTED_FROM = 2;
-    constexpr std::size_t PASTED_TO = 51;
-    std::vector<Step> steps;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < replies.size(); ++i) {
-        const std::string keys = (edited.contains(i) ? edited.at(i) : replies[i]) + "\r";
-        ++count;
-        if (i >= PASTED_FROM && i < PASTED_TO) {
-            if (i == PASTED_FROM) steps.push_back({true, "", 0});
-            steps.back().keys += keys;
-            steps.back().replies = count;
+    constexpr std::size_t PASTED_FROM = 30;
+    constexpr std::size_t PASTED_TO = 70;
+    std::vector<Step> typed;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const bool pasted = i >= PASTED_FROM && i < PASTED_TO;
+        if (pasted && (steps[i].find('\x1b') != std::string::npos || !steps[i].ends_with('\r'))) {
+            throw std::logic_error("step " + std::to_string(i) + " is no whole reply to paste");
+        }
+        if (pasted && i > PASTED_FROM) {
+            typed.back().keys += steps[i];
+            typed.back().steps = i + 1;
             continue;
         }
-        steps.push_back({false, keys, count});
+        typed.push_back({pasted, edited.contains(i) ? edited.at(i) : steps[i], i + 1});
     }
-    return steps;
+    return typed;
+}
+
+// The run's plain lines as the program writes them with --plain, for these keys typed.
+std::string plain_lines(const std::vector<std::string>& steps) {
+    StringSink sink;
+    PlainDisplay display(sink);
+    std::string keys;
+    for (const std::string& step : steps)
+        keys += step;
+    ScriptKeyboard keyboard(keys, true);
+    Console console(display, keyboard);
+    MemoryPrinter printer;
+    run_questionnaire(console, printer);
+    console.finish();
+    return sink.data;
 }
 
 // The replies as lines, each ended with `line_end`.
@@ -285,7 +315,7 @@ class WebPage : public ::testing::TestWithParam<Browser> {
     static const PageRun& whole_run(const Browser& browser) {
         static std::map<std::string, std::unique_ptr<PageRun>> runs;
         auto& run = runs[browser.name];
-        if (!run) run = drive(browser, typed_steps(printed_run_replies()));
+        if (!run) run = drive(browser, typed_steps(printed_run_keys()));
         return *run;
     }
     static const LinuxRun& linux() {
@@ -296,15 +326,15 @@ class WebPage : public ::testing::TestWithParam<Browser> {
 
 TEST_P(WebPage, ShowsTheProgramsScreenAtEveryPromptAndAtTheEnd) {
     const PageRun& run = whole_run(GetParam());
-    const std::vector<std::string> replies = printed_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
-    const std::vector<Step> steps = typed_steps(replies);
-    ASSERT_EQ(run.checkpoints.size(), steps.size());
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-        const bool over = steps[k].replies == replies.size();
-        // Every step but the last leaves the run waiting for the next reply.
-        EXPECT_EQ(page_differs(run.checkpoints[k], screens[steps[k].replies], !over), "")
-            << "after step " << k << " (" << steps[k].replies << " replies)";
+    const std::vector<std::string> steps = printed_run_keys();
+    const std::vector<Screen> screens = model_screens(steps);
+    const std::vector<Step> typed = typed_steps(steps);
+    ASSERT_EQ(run.checkpoints.size(), typed.size());
+    for (std::size_t k = 0; k < typed.size(); ++k) {
+        const bool over = typed[k].steps == steps.size();
+        // Every step but the last leaves the run waiting for more keys.
+        EXPECT_EQ(page_differs(run.checkpoints[k], screens[typed[k].steps], !over), "")
+            << "after step " << k << " (" << printable(typed[k].keys) << ")";
     }
 }
 
@@ -342,8 +372,11 @@ TEST_P(WebPage, JoinsLineDrawingCharactersAcrossTheNinthColumn) {
     }
 }
 
-TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameReplies) {
-    EXPECT_EQ(whole_run(GetParam()).live_text, linux().transcript);
+// The live region holds the plain lines of the same keys typed (F1's scale among them),
+// and where no F1 is typed those are the Linux program's --plain transcript.
+TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameKeys) {
+    EXPECT_EQ(whole_run(GetParam()).live_text, plain_lines(printed_run_keys()));
+    EXPECT_EQ(plain_lines(typed_replies(printed_run_replies())), linux().transcript);
 }
 
 TEST_P(WebPage, PrintsTheLinuxPageOnOnePageAndOffersItsBytesAsAFile) {
@@ -405,7 +438,8 @@ TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
     // Line ends as Windows writes them, each one Enter.
     const auto run = drive(GetParam(), {{true, joined_lines(replies, "\r\n"), replies.size()}});
     ASSERT_EQ(run->checkpoints.size(), 1u);
-    EXPECT_EQ(page_differs(run->checkpoints[0], model_screen_after(replies), false), "");
+    EXPECT_EQ(page_differs(run->checkpoints[0], model_screen_after(typed_replies(replies)), false),
+              "");
     EXPECT_EQ(run->facts.at("answered-during-paste"), std::vector<long>{1});
 }
 

@@ -30,6 +30,21 @@ constexpr milliseconds START_LIMIT{30000};
 constexpr milliseconds PROMPT_LIMIT{10000};
 constexpr int EXIT_INTERRUPTED = 130;
 
+// Types one step of a typed run, its named keys pressed as tmux names them.
+void type_step(const TmuxSession& pane, const std::string& step) {
+    for (const std::string& part : key_parts(step)) {
+        if (part == ENTER_KEY) {
+            pane.press("Enter");
+        } else if (part == F1_KEY) {
+            pane.press("F1");
+        } else if (part == REDRAW_KEY) {
+            pane.press("C-l");
+        } else {
+            pane.type(part);
+        }
+    }
+}
+
 // Polls `ready` until it holds or `limit` runs out.
 template <typename Ready>
 bool poll(Ready ready, milliseconds limit) {
@@ -75,8 +90,9 @@ std::string in_folder(const fs::path& dir, const std::string& command) {
 }
 
 TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
-    const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
+    // F1 among the keys: VK_F1 from the console shows the scale and keeps the reply.
+    const std::vector<std::string> keys = whole_run_keys();
+    const std::vector<Screen> screens = model_screens(keys);
     const std::vector<Screen> title = model_title_frames();
     ASSERT_EQ(title.size(), 7u);
     const TemporaryFolder folder;
@@ -114,14 +130,13 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
         << looks << " at the title";
 
     // Every prompt, the scrolled statements and the results among them.
-    for (std::size_t k = 0; k < replies.size(); ++k) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
         if (k > 0) {
             ASSERT_TRUE(poll([&] { return at_prompt(pane, screens[k], wrong); }, PROMPT_LIMIT))
-                << "prompt " << k << " (for '" << replies[k] << "'): " << wrong << "\n"
+                << "prompt " << k << " (for '" << printable(keys[k]) << "'): " << wrong << "\n"
                 << pane.text();
         }
-        pane.type(replies[k]);
-        pane.press("Enter");
+        type_step(pane, keys[k]);
     }
 
     // The closing screen stays as the program left it.
@@ -159,7 +174,7 @@ TEST(WineConsole, TypedRunIntoAFileWritesWhatLinuxWrites) {
 // whole line, which is then typed again.
 TEST(WineConsole, BackspaceAndEscEditTheReply) {
     const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Screen> screens = model_screens(typed_replies(replies));
     const TemporaryFolder folder;
     TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
                      wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
@@ -190,7 +205,7 @@ TEST(WineConsole, BackspaceAndEscEditTheReply) {
 // With NO_COLOR the screen is drawn in the window's own colours, its text as ever.
 TEST(WineConsole, NoColorDrawsInTheWindowsOwnColours) {
     const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Screen> screens = model_screens(typed_replies(replies));
     const TemporaryFolder folder;
     TmuxSession::Options options = wine_pane_options(TALIVORNEXA_WINE_SETTINGS);
     options.env.emplace_back("NO_COLOR", "1");
@@ -252,7 +267,7 @@ TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
                      wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
     ASSERT_TRUE(pane.wait_for("CREATED BY: KESTRAVOLINDE", START_LIMIT)) << pane.text();
     if (moment.replies >= 0) {
-        const std::vector<Screen> screens = model_screens(replies);
+        const std::vector<Screen> screens = model_screens(typed_replies(replies));
         const auto count = static_cast<std::size_t>(moment.replies);
         std::string wrong;
         for (std::size_t k = 0; k <= count; ++k) {

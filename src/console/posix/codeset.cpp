@@ -3,38 +3,37 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <cerrno>
 #include <clocale>
 
 namespace {
 
-// The character one byte of `codeset` converts to; 0 when it converts to none by itself.
-char32_t convert_byte(iconv_t converter, unsigned char byte) {
-    char in = static_cast<char>(byte);
-    char out[8] = {};
-    char* in_at = &in;
+CodesetReading convert(iconv_t converter, std::string_view bytes) {
+    std::string in(bytes);
+    char out[16] = {};
+    char* in_at = in.data();
     char* out_at = out;
-    std::size_t in_left = 1;
+    std::size_t in_left = in.size();
     std::size_t out_left = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
-        sizeof out - out_left != 4) {
-        return 0;
-    }
+    if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1))
+        return {errno == EINVAL ? Reading::Incomplete : Reading::Invalid};
+    // A set that holds a character back, in case the next bytes combine with it, gives it now.
+    iconv(converter, nullptr, nullptr, &out_at, &out_left);
+    if (sizeof out - out_left < 4) return {Reading::Invalid};
     char32_t ch = 0;
     for (int k = 3; k >= 0; --k)
         ch = (ch << 8) | static_cast<unsigned char>(out[k]);
-    return ch;
+    return {Reading::Character, ch};
 }
 
 }  // namespace
 
-bool codeset_high_bytes(std::string_view codeset, std::array<char32_t, HIGH_BYTES>& high) {
+CodesetReading read_codeset(std::string_view codeset, std::string_view bytes) {
     const iconv_t converter = iconv_open("UTF-32LE", std::string(codeset).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-    for (std::size_t i = 0; i < high.size(); ++i)
-        high[i] = convert_byte(converter, static_cast<unsigned char>(0xA0 + i));
+    if (converter == reinterpret_cast<iconv_t>(-1)) return {Reading::Unknown};
+    const CodesetReading reading = convert(converter, bytes);
     iconv_close(converter);
-    return true;
+    return reading;
 }
 
 std::string locale_codeset() {

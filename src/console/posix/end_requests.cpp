@@ -1,68 +1,29 @@
 #include "console/end_requests.h"
 
-#include <atomic>
-#include <cerrno>
-#include <csignal>
+#include "console/posix/terminal/signals.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "console/posix/ending_signals.h"
-
-namespace {
-
-static_assert(std::atomic<int>::is_always_lock_free, "flags are set from a signal handler");
-
-std::atomic<int> first_request{0};
-std::atomic<int> answering{0};
-int pipe_read = -1;
-int pipe_write = -1;
-
-void on_request(int signal) {
-    const int saved_errno = errno;
-    int none = 0;
-    if (!first_request.compare_exchange_strong(none, signal) && answering.load() == 0) {
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
-    }
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(pipe_write, &byte, 1);  // full: already rung
-    errno = saved_errno;
-}
-
-}  // namespace
-
+// The requests are the terminal's signal handlers' own: one set of handlers and one
+// wake-up pipe for the process's whole life, whether or not it draws on a terminal.
 EndRequests::EndRequests() {
-    first_request = 0;
-    answering = 0;
-    int fds[2];
-    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-        pipe_read = fds[0];
-        pipe_write = fds[1];
-    }
-    struct sigaction action {};
-    action.sa_handler = on_request;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : ending_signals::requests())
-        ::sigaction(signal, &action, nullptr);
+    terminal_signals::hold_endings();
 }
 
 EndRequests::~EndRequests() {
-    for (const int signal : ending_signals::requests())
-        ::signal(signal, SIG_DFL);
-    ::close(pipe_read);
-    ::close(pipe_write);
-    pipe_read = pipe_write = -1;
+    terminal_signals::let_go_endings();
 }
 
 void EndRequests::answer_all() {
-    answering = 1;
+    terminal_signals::answer_all();
 }
 
 int EndRequests::fd() const {
-    return pipe_read;
+    return terminal_signals::wake_fd();
 }
 
 int EndRequests::signal() const {
-    return first_request.load();
+    return terminal_signals::first_ending();
+}
+
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
+    return terminal_signals::write_giving_way(fd, bytes, wait_ms);
 }

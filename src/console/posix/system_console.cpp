@@ -19,18 +19,17 @@
 
 namespace {
 
-bool set_and_not(const char* name, std::string_view unless) {
-    const char* value = std::getenv(name);
+bool set_and_not(const char* value, std::string_view unless) {
     return value != nullptr && *value != '\0' && value != unless;
 }
 
 // A terminal that cannot place its cursor as the renderer does gets plain lines.
-bool terminal_can_draw(const TerminalCaps& caps) {
-    return set_and_not("TERM", "dumb") && caps.addresses_cursor;
+bool terminal_can_draw(const char* term, const TerminalCaps& caps) {
+    return set_and_not(term, "dumb") && caps.addresses_cursor;
 }
 
 bool colour_wanted() {
-    return !set_and_not("NO_COLOR", "");
+    return !set_and_not(std::getenv("NO_COLOR"), "");
 }
 
 // The terminal standard input is, opened for drawing on; -1 when it is none.
@@ -51,9 +50,8 @@ std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps
         // Replies come as lines from a pipe or a file; the console shows them.
         keyboard = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);
     }
-    return std::make_unique<TerminalDisplay>(
-        sink, std::move(session), colour_wanted(), caps,
-        GlyphEncoder(charset, terminal_line_drawing(std::getenv("TERM"))));
+    return std::make_unique<TerminalDisplay>(sink, std::move(session), colour_wanted(), caps,
+                                             GlyphEncoder(charset, caps.line_drawing));
 }
 
 }  // namespace
@@ -61,8 +59,10 @@ std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps
 SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
                              std::function<void(int error)> on_output_error) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
-    const TerminalCaps caps = terminal_caps(std::getenv("TERM"));
-    const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(caps);
+    // The entry is read once, here, for everything drawn.
+    const char* term = std::getenv("TERM");
+    const TerminalCaps caps = terminal_caps(term);
+    const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(term, caps);
     if (automatic && isatty(STDOUT_FILENO)) {
         display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset, keyboard_);
     } else if (automatic && (terminal_fd_ = keyboard_terminal()) >= 0) {

@@ -1,8 +1,9 @@
 #include "console/codeset.h"
 
-// A page's text is Unicode throughout: the program writes UTF-8 and the page converts.
-bool codeset_high_bytes(std::string_view /*codeset*/, std::array<char32_t, HIGH_BYTES>& /*high*/) {
-    return false;
+// A page's text is Unicode throughout: the program writes UTF-8 and the page converts, so
+// no other set is ever read.
+CodesetReading read_codeset(std::string_view /*codeset*/, std::string_view /*bytes*/) {
+    return {Reading::Unknown};
 }
 
 std::string locale_codeset() {

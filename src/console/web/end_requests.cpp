@@ -13,3 +13,8 @@ int EndRequests::fd() const {
 int EndRequests::signal() const {
     return 0;
 }
+
+// Nothing asks to end, so nothing cuts a write short.
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
+    return write_fully(fd, bytes, wait_ms) ? Written::All : Written::Failed;
+}

@@ -26,9 +26,10 @@ EM_ASYNC_JS(void, page_yield, (), {
     await window.talivornexaPage.yieldNow();
 });
 EM_JS(void, page_define_keys, (int shift, int ch, int erase, int erase_word, int erase_line,
-                               int enter), {
+                               int enter, int show_scale), {
     window.talivornexaPage.defineKeys(shift, {Char: ch, Erase: erase, EraseWord: erase_word,
-                                              EraseLine: erase_line, Enter: enter});
+                                              EraseLine: erase_line, Enter: enter,
+                                              ShowScale: show_scale});
 });
 EM_JS(void, page_plain_lines, (const char* text, int size), {
     window.talivornexaPage.plainLines(UTF8ToString(text, size));
@@ -75,7 +76,8 @@ void yield() {
 void define_keys() {
     const auto kind = [](KeyKind k) { return static_cast<int>(k); };
     page_define_keys(KEY_KIND_SHIFT, kind(KeyKind::Char), kind(KeyKind::Erase),
-                     kind(KeyKind::EraseWord), kind(KeyKind::EraseLine), kind(KeyKind::Enter));
+                     kind(KeyKind::EraseWord), kind(KeyKind::EraseLine), kind(KeyKind::Enter),
+                     kind(KeyKind::ShowScale));
 }
 
 void plain_lines(std::string_view utf8) {

@@ -61,3 +61,8 @@ int EndRequests::fd() const {
 int EndRequests::signal() const {
     return first_request.load();
 }
+
+// A console's control handler runs on a thread of its own and cannot cut a write short.
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
+    return write_fully(fd, bytes, wait_ms) ? Written::All : Written::Failed;
+}

@@ -3,115 +3,183 @@
 #include <string>
 #include <string_view>
 
+#include "console/posix/terminal/sequences.h"
+
 // <term.h> defines every capability name as a macro; it is kept to this file.
 #include <curses.h>
 #include <term.h>
 
 namespace {
 
-// The entry's string for `name` without its delays ($<...>), which a terminal on a
-// pseudo-terminal or a console never needs; empty if the entry has none.
+// How the entry's string of a capability is held against its ANSI form: with these
+// parameters, and either as a whole or, where the entry adds modes of its own around it
+// (`cnorm` often does), as a part.
+struct Reading {
+    Capability cap;
+    const char* name;
+    int p1 = 0;
+    int p2 = 0;
+    bool as_part = false;
+};
+
+// The parameters differ from each other and from the defaults, so that a string giving
+// the ANSI form for them gives it for all.
+constexpr Reading READINGS[] = {
+    {Capability::CursorPosition, "cup", 4, 6},
+    {Capability::CursorUp, "cuu", 3},
+    {Capability::CursorDown, "cud", 3},
+    {Capability::CursorRight, "cuf", 3},
+    {Capability::CursorLeft, "cub", 3},
+    {Capability::Column, "hpa", 6},
+    {Capability::Return, "cr"},
+    {Capability::Backspace, "cub1"},
+    {Capability::LineFeed, "cud1"},
+    {Capability::EraseChars, "ech", 3},
+    {Capability::EraseLine, "el"},
+    {Capability::EraseBelow, "ed"},
+    {Capability::ClearAll, "clear"},
+    {Capability::ScrollRegion, "csr", 1, 19},
+    {Capability::ScrollUp, "indn", 3},
+    {Capability::ScrollDown, "rin", 3},
+    {Capability::Index, "ind"},
+    {Capability::ReverseIndex, "ri"},
+    {Capability::AutowrapOff, "rmam"},
+    {Capability::AutowrapOn, "smam"},
+    {Capability::HideCursor, "civis", 0, 0, true},
+    {Capability::ShowCursor, "cnorm", 0, 0, true},
+    {Capability::Reset, "sgr0", 0, 0, true},
+    {Capability::Foreground, "setaf"},
+    {Capability::Background, "setab"},
+    {Capability::DefaultColors, "op"},
+    {Capability::Bold, "bold"},
+};
+
+// The entry's string for `name` without its delays; empty if the entry has none.
 std::string string_cap(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    std::string text;
-    for (std::string_view rest = value; !rest.empty();) {
-        const std::size_t delay = rest.find("$<");
-        const std::size_t end = delay == std::string_view::npos ? delay : rest.find('>', delay);
-        if (end == std::string_view::npos) {
-            text += rest;
-            break;
+    return without_delays(value);
+}
+
+bool holds(std::string_view entry, std::string_view ansi) {
+    return entry.find(ansi) != std::string_view::npos;
+}
+
+// Whether the entry's string is the ANSI form; for the colours, with each of `colors`.
+bool in_ansi_form(const Reading& reading, const std::string& entry, int colors) {
+    const Capability cap = reading.cap;
+    if (cap == Capability::Foreground || cap == Capability::Background) {
+        for (int color = 0; color < colors; ++color) {
+            if (expanded(entry, color) != ansi_sequence(cap, color)) return false;
         }
-        text += rest.substr(0, delay);
-        rest.remove_prefix(end + 1);
+        return true;
     }
-    return text;
-}
-
-bool is(const char* name, std::string_view ansi) {
-    return string_cap(name) == ansi;
-}
-
-bool holds(const char* name, std::string_view ansi) {
-    return string_cap(name).find(ansi) != std::string::npos;
-}
-
-// Whether the entry's parameterised string gives `ansi` for these parameters.
-bool gives(const char* name, std::string_view ansi, int p1, int p2 = 0) {
-    const std::string cap = string_cap(name);
-    if (cap.empty()) return false;
-    const char* result = tiparm(cap.c_str(), p1, p2);
-    return result != nullptr && result == ansi;
+    const std::string ansi = ansi_sequence(cap, reading.p1, reading.p2);
+    if (!reading.as_part) return expanded(entry, reading.p1, reading.p2) == ansi;
+    // SGR with no code is SGR 0.
+    return holds(entry, ansi) || (cap == Capability::Reset && holds(entry, "\x1b[m"));
 }
 
 // Colours are set only where `sgr0` can take them off again.
-int color_count() {
-    const bool eight = gives("setaf", "\x1b[31m", 1) && gives("setaf", "\x1b[37m", 7) &&
-                       gives("setab", "\x1b[41m", 1) && gives("setab", "\x1b[47m", 7);
-    if (!eight || tigetnum("colors") < 8) return 0;
-    const bool sixteen =
-        tigetnum("colors") >= 16 && gives("setaf", "\x1b[91m", 9) && gives("setaf", "\x1b[97m", 15);
-    return sixteen ? 16 : 8;
+int color_count(const TerminalCaps& caps, const std::array<bool, CAPABILITY_COUNT>& has) {
+    const auto of = [&](Capability cap) { return has[static_cast<std::size_t>(cap)]; };
+    if (!caps.resets_attributes || !of(Capability::Foreground) || !of(Capability::Background)) {
+        return 0;
+    }
+    const int colors = tigetnum("colors");
+    return colors >= 16 ? 16 : colors >= 8 ? 8 : 0;
+}
+
+void set_flags(TerminalCaps& caps, const std::array<bool, CAPABILITY_COUNT>& has) {
+    const auto of = [&](Capability cap) { return has[static_cast<std::size_t>(cap)]; };
+    caps.erases_in_color = tigetflag("bce") == 1;
+    caps.wraps_by_default = tigetflag("am") == 1;
+    caps.wrap_waits = tigetflag("xenl") == 1;
+    caps.addresses_cursor = of(Capability::CursorPosition);
+    caps.moves_by_count = of(Capability::CursorUp) && of(Capability::CursorDown) &&
+                          of(Capability::CursorRight) && of(Capability::CursorLeft);
+    caps.moves_to_column = of(Capability::Column);
+    caps.returns = of(Capability::Return);
+    caps.backspaces = of(Capability::Backspace);
+    caps.line_feeds = of(Capability::LineFeed);
+    caps.erases_chars = of(Capability::EraseChars);
+    caps.erases_line = of(Capability::EraseLine);
+    caps.erases_below = of(Capability::EraseBelow);
+    caps.clears_all = of(Capability::ClearAll);
+    caps.sets_scroll_region = of(Capability::ScrollRegion);
+    caps.scrolls_up_by_count = of(Capability::ScrollUp);
+    caps.scrolls_down_by_count = of(Capability::ScrollDown);
+    caps.scrolls_up_by_line = of(Capability::Index);
+    caps.scrolls_down_by_line = of(Capability::ReverseIndex);
+    caps.switches_autowrap = of(Capability::AutowrapOff) && of(Capability::AutowrapOn);
+    caps.hides_cursor = of(Capability::HideCursor) && of(Capability::ShowCursor);
+    caps.resets_attributes = of(Capability::Reset);
+    caps.colors = color_count(caps, has);
+    caps.default_colors = of(Capability::DefaultColors);
+    caps.bold = of(Capability::Bold);
 }
 
 TerminalCaps caps_of_entry() {
     TerminalCaps caps;
-    caps.erases_in_color = tigetflag("bce") == 1;
-    caps.wraps_by_default = tigetflag("am") == 1;
-    caps.wrap_waits = tigetflag("xenl") == 1;
-    caps.addresses_cursor = gives("cup", "\x1b[5;7H", 4, 6);
-    caps.moves_by_count = gives("cuu", "\x1b[3A", 3) && gives("cud", "\x1b[3B", 3) &&
-                          gives("cuf", "\x1b[3C", 3) && gives("cub", "\x1b[3D", 3);
-    caps.moves_to_column = gives("hpa", "\x1b[7G", 6);
-    caps.returns = is("cr", "\r");
-    caps.backspaces = is("cub1", "\b");
-    caps.line_feeds = is("cud1", "\n");
-    caps.erases_chars = gives("ech", "\x1b[3X", 3);
-    caps.erases_line = is("el", "\x1b[K");
-    caps.erases_below = is("ed", "\x1b[J");
-    caps.clears_all = is("clear", "\x1b[H\x1b[2J");
-    caps.sets_scroll_region = gives("csr", "\x1b[2;20r", 1, 19);
-    caps.scrolls_up_by_count = gives("indn", "\x1b[3S", 3);
-    caps.scrolls_down_by_count = gives("rin", "\x1b[3T", 3);
-    caps.scrolls_up_by_line = is("ind", "\n");
-    caps.scrolls_down_by_line = is("ri", "\x1bM");
-    caps.switches_autowrap = is("rmam", "\x1b[?7l") && is("smam", "\x1b[?7h");
-    caps.hides_cursor = holds("civis", "\x1b[?25l") && holds("cnorm", "\x1b[?25h");
-    caps.resets_attributes = holds("sgr0", "\x1b[m") || holds("sgr0", "\x1b[0m");
-    caps.colors = caps.resets_attributes ? color_count() : 0;
-    caps.default_colors = is("op", "\x1b[39;49m");
-    caps.bold = is("bold", "\x1b[1m");
+    std::array<std::string, CAPABILITY_COUNT> strings;
+    std::array<bool, CAPABILITY_COUNT> has{};
+    for (const Reading& reading : READINGS) {
+        const auto at = static_cast<std::size_t>(reading.cap);
+        strings[at] = string_cap(reading.name);
+        has[at] = !strings[at].empty() && !expanded(strings[at], reading.p1, reading.p2).empty();
+    }
+    set_flags(caps, has);
+    for (const Reading& reading : READINGS) {
+        const auto at = static_cast<std::size_t>(reading.cap);
+        if (has[at] && !in_ansi_form(reading, strings[at], caps.colors)) {
+            caps.spelled[at] = strings[at];
+        }
+    }
+    // An erase of the entry's own that sets attributes too (ESC [ m ESC [ K on some
+    // consoles) leaves its blanks in the terminal's own colours, whatever `bce` says.
+    for (const Capability erase : {Capability::EraseChars, Capability::EraseLine,
+                                   Capability::EraseBelow, Capability::ClearAll}) {
+        if (caps.own(erase).find('m') != std::string::npos) caps.erases_in_color = false;
+    }
+    caps.line_drawing = {string_cap("acsc"), string_cap("smacs"), string_cap("rmacs"),
+                         string_cap("enacs")};
     return caps;
-}
-
-// Loads the entry of `term` while `read` runs; false when there is none.
-template <typename Read>
-bool with_entry(const char* term, Read read) {
-    if (term == nullptr || *term == '\0') return false;
-    int error = 0;
-    // -1: no descriptor to ask for the size; errret makes a failure quiet.
-    if (setupterm(term, -1, &error) != OK || error != 1) return false;
-    read();
-    del_curterm(cur_term);
-    cur_term = nullptr;
-    return true;
 }
 
 }  // namespace
 
-TerminalCaps terminal_caps(const char* term) {
-    TerminalCaps caps;
-    with_entry(term, [&] { caps = caps_of_entry(); });
-    return caps;
+std::string without_delays(std::string_view text) {
+    std::string kept;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t delay = rest.find("$<");
+        const std::size_t end = delay == std::string_view::npos ? delay : rest.find('>', delay);
+        if (end == std::string_view::npos) {
+            kept += rest;
+            break;
+        }
+        kept += rest.substr(0, delay);
+        rest.remove_prefix(end + 1);
+    }
+    return kept;
 }
 
-LineDrawingSet terminal_line_drawing(const char* term) {
-    LineDrawingSet set;
-    with_entry(term, [&] {
-        set.pairs = string_cap("acsc");
-        set.on = string_cap("smacs");
-        set.off = string_cap("rmacs");
-        set.enable = string_cap("enacs");
-    });
-    return set;
+std::string expanded(const std::string& entry, int p1, int p2) {
+    // tiparm takes as many numbers as the string names, up to nine; the rest are 0.
+    const char* result = tiparm(entry.c_str(), p1, p2, 0, 0, 0, 0, 0, 0, 0);
+    return result == nullptr ? std::string() : std::string(result);
+}
+
+TerminalCaps terminal_caps(const char* term) {
+    TerminalCaps caps;
+    if (term == nullptr || *term == '\0') return caps;
+    int error = 0;
+    // -1: no descriptor to ask for the size; errret makes a failure quiet. A hardcopy
+    // terminal's entry is loaded all the same (error 1, though setupterm fails), and
+    // says what it lacks.
+    setupterm(term, -1, &error);
+    if (error != 1 || cur_term == nullptr) return caps;
+    caps = caps_of_entry();
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    return caps;
 }

@@ -1,12 +1,60 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+// The terminfo capabilities the renderer sends, by what they do (their names are in
+// capabilities.cpp, their ANSI forms in sequences.cpp).
+enum class Capability {
+    CursorPosition,  // `cup`
+    CursorUp,        // `cuu`
+    CursorDown,      // `cud`
+    CursorRight,     // `cuf`
+    CursorLeft,      // `cub`
+    Column,          // `hpa`
+    Return,          // `cr`
+    Backspace,       // `cub1`
+    LineFeed,        // `cud1`
+    EraseChars,      // `ech`
+    EraseLine,       // `el`
+    EraseBelow,      // `ed`
+    ClearAll,        // `clear`
+    ScrollRegion,    // `csr`
+    ScrollUp,        // `indn`
+    ScrollDown,      // `rin`
+    Index,           // `ind`
+    ReverseIndex,    // `ri`
+    AutowrapOff,     // `rmam`
+    AutowrapOn,      // `smam`
+    HideCursor,      // `civis`
+    ShowCursor,      // `cnorm`
+    Reset,           // `sgr0`
+    Foreground,      // `setaf`
+    Background,      // `setab`
+    DefaultColors,   // `op`
+    Bold,            // `bold`
+};
+constexpr std::size_t CAPABILITY_COUNT = static_cast<std::size_t>(Capability::Bold) + 1;
+
+// The terminal's alternate character set, which draws lines on a terminal whose own set
+// has none, as terminfo describes it; each empty where the entry has none (or no entry).
+struct LineDrawingSet {
+    // Pairs of a VT100 line-drawing character and the byte that draws it (`acsc`).
+    std::string pairs;
+    // Into the set and out of it (`smacs`, `rmacs`), padding left out.
+    std::string on;
+    std::string off;
+    // What some terminals need once before the set can be used (`enacs`).
+    std::string enable;
+};
 
 // What a terminal does, as its terminfo entry describes it: read once, at start. A
-// control sequence counts as there only where the entry has it in the ANSI form the
-// renderer sends (delays aside), so the renderer never sends what the entry lacks. The
-// defaults are what every VT100-family terminal does: the assumption for a TERM without
-// an entry.
+// control sequence counts as there wherever the entry has it, in any form; where that is
+// the ANSI form the renderer sends it in its shortest spelling, else in the entry's own
+// (see `spelled`), so the renderer never sends what the entry lacks. The defaults are
+// what every VT100-family terminal does: the assumption for a TERM without an entry.
 struct TerminalCaps {
     // Erases and scrolls fill cells in the current colours (`bce`).
     bool erases_in_color = false;
@@ -15,6 +63,8 @@ struct TerminalCaps {
     // ...but only at the next character: the cursor waits in the last column (`xenl`).
     bool wrap_waits = true;
 
+    // Each is there wherever the entry has it; the form beside it is the ANSI one, which
+    // the entry's string is compared with.
     bool addresses_cursor = true;  // `cup`  ESC [ row ; col H
     bool moves_by_count = true;    // `cuu` `cud` `cuf` `cub`  ESC [ n A/B/C/D
     bool moves_to_column = false;  // `hpa`  ESC [ n G
@@ -37,26 +87,28 @@ struct TerminalCaps {
     bool hides_cursor = false;      // `civis` `cnorm` holding ESC [ ? 25 l/h
 
     bool resets_attributes = true;  // `sgr0` holding ESC [ m
-    // `setaf` `setab`: 0 (none), 8 (SGR 30-37, 40-47) or 16 (90-97 too).
+    // `setaf` `setab` (SGR 30-37, 40-47, 90-97 with 16), where `sgr0` can take them off
+    // again: 0 (none), 8, or 16 where the entry's `colors` reach that far.
     int colors = 8;
     bool default_colors = true;  // `op`   ESC [ 39 ; 49 m
     bool bold = true;            // `bold` ESC [ 1 m, the bright foregrounds with 8 colours
+
+    // The entry's own string, delays left out, of each capability it has in another form
+    // than the ANSI one; empty where the ANSI form goes out (or the entry lacks it).
+    std::array<std::string, CAPABILITY_COUNT> spelled{};
+    LineDrawingSet line_drawing{};
+
+    const std::string& own(Capability cap) const { return spelled[static_cast<std::size_t>(cap)]; }
 };
 
 // The capabilities of the terminal type `term` (usually $TERM). A type without an entry,
 // or a database that cannot be read, gives the defaults above.
 TerminalCaps terminal_caps(const char* term);
 
-// The terminal's alternate character set, which draws lines on a terminal whose own set
-// has none, as terminfo describes it; each empty where the entry has none (or no entry).
-struct LineDrawingSet {
-    // Pairs of a VT100 line-drawing character and the byte that draws it (`acsc`).
-    std::string pairs;
-    // Into the set and out of it (`smacs`, `rmacs`), padding left out.
-    std::string on;
-    std::string off;
-    // What some terminals need once before the set can be used (`enacs`).
-    std::string enable;
-};
+// A terminfo string without its delays ($<...>), which a terminal on a pseudo-terminal
+// or a console never needs.
+std::string without_delays(std::string_view text);
 
-LineDrawingSet terminal_line_drawing(const char* term);
+// A string of a terminfo entry with its parameters filled in (rows and columns counted
+// from 0); empty where the string cannot take them.
+std::string expanded(const std::string& entry, int p1 = 0, int p2 = 0);

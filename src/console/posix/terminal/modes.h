@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "console/posix/terminal/capabilities.h"
+
 // The terminal modes the renderer changes while it draws, each paired with its undo. A
 // mode is undone only if it was put in effect, and the undo of all of them runs in the
 // reverse order of the table, so the terminal gets back what it had.
@@ -12,15 +14,16 @@ class TerminalModes {
   public:
     enum class Mode { HiddenCursor, NoAutowrap, ScrollRegion, Colors, LineDrawing };
 
-    // Whether the terminal wrapped at the last column before the program changed it, and
-    // what takes it out of its line-drawing set.
-    explicit TerminalModes(bool wrapped_before, std::string line_drawing_off = {})
-        : wrapped_before_(wrapped_before), line_drawing_off_(std::move(line_drawing_off)) {}
+    // The modes in the terminal's own spellings; whether it wrapped at the last column
+    // before the program changed it comes from `am`. `line_drawing_off` takes it out of
+    // its line-drawing set.
+    explicit TerminalModes(const TerminalCaps& caps, std::string line_drawing_off = {});
 
     bool active(Mode mode) const { return active_[index(mode)]; }
     // The bytes that put `mode` in effect: fixed for the cursor and autowrap, `bytes`
     // for the scroll region, colours and line drawing, which vary; empty if already so.
-    std::string enter(Mode mode, std::string_view bytes = {});
+    // The scroll region's undo depends on the terminal's size: `undo` gives it.
+    std::string enter(Mode mode, std::string_view bytes = {}, std::string_view undo = {});
     // The bytes that undo `mode`; empty if it was not in effect.
     std::string leave(Mode mode);
     // Every mode in effect undone, in reverse order; `before_cursor` goes in just before
@@ -32,9 +35,9 @@ class TerminalModes {
   private:
     static constexpr std::size_t COUNT = 5;
     static std::size_t index(Mode mode) { return static_cast<std::size_t>(mode); }
-    std::string_view undo(Mode mode) const;
 
-    bool wrapped_before_;
-    std::string line_drawing_off_;
+    std::string hide_cursor_;
+    std::string autowrap_off_;
+    std::array<std::string, COUNT> undo_;
     std::array<bool, COUNT> active_{};
 };

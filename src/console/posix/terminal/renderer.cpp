@@ -1,6 +1,7 @@
 // Every control sequence the program sends to a terminal, the terminfo capability that
-// lets it (counted only in this ANSI form, see capabilities.h; a count of 1 is left out,
-// as its default), and what goes out where the terminal's entry lacks it:
+// lets it, in its ANSI form (sequences.cpp; a count of 1 is left out, as its default),
+// and what goes out where the terminal's entry lacks it. Where the entry spells a
+// capability otherwise, its own string goes out instead (as `ind` ESC D for LF):
 //
 //   CUP  ESC [ row ; col H   `cup`: cursor to a cell, counted from 1; ESC [ H is the top
 //                            left. Without it the terminal gets plain lines instead.
@@ -73,6 +74,7 @@
 
 #include "console/cp437.h"
 #include "console/posix/terminal/glyph_encoder.h"
+#include "console/posix/terminal/sequences.h"
 
 namespace {
 
@@ -93,30 +95,6 @@ constexpr int MAX_REWRITE = 6;
 // as a typed key or the next statement, goes out with the cursor left in sight.
 constexpr int QUIET_ROWS = 2;
 
-// A control sequence with one count, left out when it is 1 (the default).
-std::string csi(int count, char final) {
-    std::string s = "\x1b[";
-    if (count != 1) s += std::to_string(count);
-    s += final;
-    return s;
-}
-
-std::string cursor_position(int row, int col) {
-    if (row == 1 && col == 1) return "\x1b[H";
-    std::string s = "\x1b[";
-    s += std::to_string(row);
-    if (col != 1) {
-        s += ';';
-        s += std::to_string(col);
-    }
-    s += 'H';
-    return s;
-}
-
-int background_code(int color) {
-    return color == DEFAULT_COLOR ? 49 : 40 + ANSI_COLOR[color & 7];
-}
-
 void keep_shorter(std::string& best, std::string candidate) {
     if (candidate.size() < best.size()) best = std::move(candidate);
 }
@@ -125,9 +103,9 @@ void keep_shorter(std::optional<std::string>& best, std::string candidate) {
     if (!best || candidate.size() < best->size()) best = std::move(candidate);
 }
 
-void add_code(std::string& codes, int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
+// The ANSI colour of a PC palette colour, as `setaf` and `setab` number them.
+int ansi_color(int color) {
+    return (color & 8) + ANSI_COLOR[color & 7];
 }
 
 }  // namespace
@@ -138,7 +116,7 @@ TerminalRenderer::TerminalRenderer(TerminalSize size, bool color, TerminalCaps c
       color_(color && caps.colors >= 8),
       caps_(caps),
       glyphs_(std::move(glyphs)),
-      modes_(caps.wraps_by_default, glyphs_.line_drawing_off()) {
+      modes_(caps_, glyphs_.line_drawing_off()) {
     notice_.set_wanted(!fits());
 }
 
@@ -283,8 +261,15 @@ std::string TerminalRenderer::exit_position() const {
         }
     }
     const int below = std::max(last_text + 1, end_col_ > 1 ? end_row_ + 1 : end_row_);
-    if (below <= size_.rows) return cursor_position(below, 1);
-    return cursor_position(std::max(size_.rows, 1), 1) + "\r\n";
+    if (below <= size_.rows) return seq(Capability::CursorPosition, below - 1, 0);
+    std::string bytes = seq(Capability::CursorPosition, std::max(size_.rows, 1) - 1, 0);
+    bytes += seq(Capability::Return);
+    if (caps_.scrolls_up_by_line) {
+        bytes += seq(Capability::Index);
+    } else if (caps_.line_feeds) {
+        bytes += seq(Capability::LineFeed);
+    }
+    return bytes;
 }
 
 TerminalRenderer::View TerminalRenderer::view_of(const Screen& screen) const {
@@ -344,21 +329,26 @@ void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
     modes_.forget();
     line_drawing_enabled_ = false;
     if (caps_.switches_autowrap) out_ += modes_.enter(TerminalModes::Mode::NoAutowrap);
-    if (caps_.resets_attributes) out_ += "\x1b[0m";
-    if (caps_.sets_scroll_region) out_ += "\x1b[r";
+    if (caps_.resets_attributes) out_ += seq(Capability::Reset);
+    if (caps_.sets_scroll_region) out_ += whole_screen_scrolls(caps_, size_.rows);
     Glyph blank{U' ', DEFAULT_COLOR, DEFAULT_COLOR};
     if (caps_.clears_all) {
-        out_ += "\x1b[H\x1b[2J";
+        out_ += seq(Capability::ClearAll);
     } else if (caps_.erases_below) {
-        out_ += "\x1b[H\x1b[J";
+        out_ += seq(Capability::CursorPosition) + seq(Capability::EraseBelow);
     } else {
-        out_ += "\x1b[H";
+        out_ += seq(Capability::CursorPosition);
         blank = Glyph{UNKNOWN, NO_COLOR, NO_COLOR};  // nothing clears it: every cell drawn
     }
     region_rows_ = 0;
     shadow_.fill(blank);
     pen_fg_ = pen_bg_ = DEFAULT_COLOR;
-    row_ = col_ = 1;
+    // The ANSI clear homes the cursor; an entry's own one may not (ESC [ 2 J) unless it
+    // starts by doing so.
+    const std::string& own_clear = caps_.own(Capability::ClearAll);
+    const bool homed = !caps_.clears_all || own_clear.empty() ||
+                       own_clear.starts_with(seq(Capability::CursorPosition));
+    row_ = col_ = homed ? 1 : 0;
     top_row_visited_ = 1;
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
@@ -384,14 +374,17 @@ void TerminalRenderer::send_scroll(const View& view, int lines, bool by_count) {
     // must stay in the terminal's own colours; without bce no scroll is sent in a colour.
     if (size_.cols > view.cols || !caps_.erases_in_color) set_pen(ANY_COLOR, DEFAULT_COLOR);
     if (by_count) {
-        out_ += lines > 0 ? csi(lines, 'S') : csi(-lines, 'T');
+        out_ += lines > 0 ? seq(Capability::ScrollUp, lines) : seq(Capability::ScrollDown, -lines);
     } else if (lines > 0) {
         move_to(view.rows, 1);
-        out_.append(static_cast<std::size_t>(lines), '\n');
+        const std::string index = seq(Capability::Index);
+        for (int k = 0; k < lines; ++k)
+            out_ += index;
     } else {
         move_to(1, 1);
+        const std::string reverse_index = seq(Capability::ReverseIndex);
         for (int k = 0; k < -lines; ++k)
-            out_ += "\x1bM";
+            out_ += reverse_index;
     }
     const auto first = shadow_.begin();
     const auto end = first + view.rows * SCREEN_COLS;
@@ -417,10 +410,9 @@ void TerminalRenderer::set_scroll_region(int rows) {
     if (wanted_rows == 0) {
         out_ += modes_.leave(TerminalModes::Mode::ScrollRegion);
     } else {
-        std::string region = "\x1b[1;";
-        region += std::to_string(wanted_rows);
-        region += 'r';
-        out_ += modes_.enter(TerminalModes::Mode::ScrollRegion, region);
+        out_ += modes_.enter(TerminalModes::Mode::ScrollRegion,
+                             seq(Capability::ScrollRegion, 0, wanted_rows - 1),
+                             whole_screen_scrolls(caps_, size_.rows));
     }
     region_rows_ = wanted_rows;
     row_ = col_ = 0;  // terminals home the cursor here, or not
@@ -460,7 +452,7 @@ int TerminalRenderer::erase_below_from(const View& view) const {
 void TerminalRenderer::erase_below(const View& view, int row) {
     move_to(row, 1);
     set_blank_pen(want(view.rows, 1));
-    out_ += "\x1b[J";
+    out_ += seq(Capability::EraseBelow);
     std::fill(shadow_.begin() + (row - 1) * SCREEN_COLS, shadow_.end(), erased());
 }
 
@@ -497,17 +489,20 @@ int TerminalRenderer::erase_blanks(const View& view, int row, int col) {
     const int needed = blank_run(view, row, col);
     int run = needed;
     std::string erase;
-    if (caps_.erases_chars) erase = csi(run, 'X');
+    if (caps_.erases_chars) erase = seq(Capability::EraseChars, run);
     // To the end of a row that ends where the terminal's does, EL can be shorter.
     const int to_end = view.cols - col + 1;
-    if (caps_.erases_line && view.cols == size_.cols && (erase.empty() || erase.size() > 3) &&
+    const std::string erase_line = caps_.erases_line ? seq(Capability::EraseLine) : "";
+    if (caps_.erases_line && view.cols == size_.cols &&
+        (erase.empty() || erase.size() > erase_line.size()) &&
         blank_run(view, row, col, true) == to_end) {
         run = to_end;
-        erase = "\x1b[K";
+        erase = erase_line;
     }
     if (erase.empty()) return 0;
     const std::size_t cost =
-        erase.size() + (changes_after(view, row, col + run) ? csi(run, 'C').size() : 0);
+        erase.size() +
+        (changes_after(view, row, col + run) ? seq(Capability::CursorRight, run).size() : 0);
     if (cost >= static_cast<std::size_t>(needed) && writable(row, col)) return 0;
     move_to(row, col);
     set_blank_pen(want(row, col));
@@ -571,12 +566,12 @@ bool TerminalRenderer::writable(int row, int col) const {
 void TerminalRenderer::move_to(int row, int col) {
     if (row_ == row && col_ == col) return;
     top_row_visited_ = std::min(top_row_visited_, row);
-    std::string best = cursor_position(row, col);
+    std::string best = seq(Capability::CursorPosition, row - 1, col - 1);
     if (row_ > 0) {
         if (row == row_ || caps_.moves_by_count) {
             std::string vertical;
-            if (row > row_) vertical = csi(row - row_, 'B');
-            if (row < row_) vertical = csi(row_ - row, 'A');
+            if (row > row_) vertical = seq(Capability::CursorDown, row - row_);
+            if (row < row_) vertical = seq(Capability::CursorUp, row_ - row);
             if (const auto along = horizontal_move(row, col_, col)) {
                 keep_shorter(best, vertical + *along);
             }
@@ -586,7 +581,8 @@ void TerminalRenderer::move_to(int row, int col) {
         const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
         if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds) {
             if (const auto along = horizontal_move(row, 1, col)) {
-                const std::string line_end = "\r\n" + *along;
+                const std::string line_end =
+                    seq(Capability::Return) + seq(Capability::LineFeed) + *along;
                 if (line_end.size() + 1 < best.size()) best = line_end;
             }
         }
@@ -601,21 +597,23 @@ void TerminalRenderer::move_to(int row, int col) {
 std::optional<std::string> TerminalRenderer::horizontal_move(int row, int from, int to) const {
     if (from == to) return "";
     std::optional<std::string> best;
-    if (caps_.moves_to_column) best = csi(to, 'G');
-    if (caps_.returns && to == 1) keep_shorter(best, "\r");
+    if (caps_.moves_to_column) best = seq(Capability::Column, to - 1);
+    if (caps_.returns && to == 1) keep_shorter(best, seq(Capability::Return));
     if (caps_.returns && to > 1 && caps_.moves_by_count) {
-        std::string from_start = "\r";
-        from_start += csi(to - 1, 'C');
-        keep_shorter(best, std::move(from_start));
+        keep_shorter(best, seq(Capability::Return) + seq(Capability::CursorRight, to - 1));
     }
     if (from == 0) return best;
     if (to < from) {
-        if (caps_.moves_by_count) keep_shorter(best, csi(from - to, 'D'));
-        if (caps_.backspaces && from - to <= 3)
-            keep_shorter(best, std::string(static_cast<std::size_t>(from - to), '\b'));
+        if (caps_.moves_by_count) keep_shorter(best, seq(Capability::CursorLeft, from - to));
+        if (caps_.backspaces && from - to <= 3) {
+            std::string back;
+            for (int k = from; k > to; --k)
+                back += seq(Capability::Backspace);
+            keep_shorter(best, std::move(back));
+        }
         return best;
     }
-    if (caps_.moves_by_count) keep_shorter(best, csi(to - from, 'C'));
+    if (caps_.moves_by_count) keep_shorter(best, seq(Capability::CursorRight, to - from));
     // Writing the cells in between again, as they are, can be shorter still.
     if (to - from <= MAX_REWRITE && row <= SCREEN_ROWS) {
         std::string again;
@@ -635,46 +633,50 @@ bool TerminalRenderer::can_rewrite(const Glyph& glyph) const {
 }
 
 // Only a reset (SGR 0) ends bold, and without `op` it is the way back to the terminal's
-// own colours; then the colour that stays is set again.
+// own colours; then the colour that stays is set again. An `op` in the entry's own form
+// sets both colours back at once, and leaves bold as it was.
 void TerminalRenderer::set_pen(int fg, std::uint8_t bg) {
     const bool fg_changes = fg != ANY_COLOR && fg != pen_fg_;
     const bool bg_changes = bg != pen_bg_;
     if (!fg_changes && !bg_changes) return;
     const bool to_default =
         (fg_changes && fg == DEFAULT_COLOR) || (bg_changes && bg == DEFAULT_COLOR);
+    const bool own_op = !caps_.own(Capability::DefaultColors).empty();
     const bool reset = (fg_changes && emboldened(pen_fg_) && !emboldened(fg)) ||
-                       (to_default && !caps_.default_colors);
-    std::string codes;
-    if (reset) {
-        codes = "0";
+                       (to_default && (!caps_.default_colors || (own_op && emboldened(pen_fg_))));
+    const bool whole_op = !reset && to_default && own_op;
+    PenSequence pen(caps_);
+    if (reset || whole_op) {
+        pen.add(reset ? Capability::Reset : Capability::DefaultColors);
         if (fg == ANY_COLOR) fg = DEFAULT_COLOR;  // a blank's: none needed
         pen_fg_ = pen_bg_ = DEFAULT_COLOR;
     }
     if (fg != ANY_COLOR && fg != pen_fg_) {
-        add_foreground(codes, fg);
+        add_foreground(pen, fg);
         pen_fg_ = static_cast<std::uint8_t>(fg);
     }
     if (bg != pen_bg_) {
-        add_code(codes, background_code(bg));
+        if (bg == DEFAULT_COLOR) {
+            pen.add_code(49);
+        } else {
+            pen.add(Capability::Background, ansi_color(bg & 7));
+        }
         pen_bg_ = bg;
     }
-    if (codes.empty()) return;
-    std::string sgr = "\x1b[";
-    sgr += codes;
-    sgr += 'm';
-    out_ += modes_.enter(TerminalModes::Mode::Colors, sgr);
+    const std::string bytes = pen.bytes();
+    if (!bytes.empty()) out_ += modes_.enter(TerminalModes::Mode::Colors, bytes);
 }
 
 // Bright foregrounds as 90-97 where the terminal has sixteen colours, else as bold on
 // the normal colour.
-void TerminalRenderer::add_foreground(std::string& codes, int color) const {
+void TerminalRenderer::add_foreground(PenSequence& pen, int color) const {
     if (color == DEFAULT_COLOR) {
-        add_code(codes, 39);
+        pen.add_code(39);
     } else if (!emboldened(color)) {
-        add_code(codes, (color < 8 ? 30 : 90) + ANSI_COLOR[color & 7]);
+        pen.add(Capability::Foreground, ansi_color(color));
     } else {
-        if (!emboldened(pen_fg_)) add_code(codes, 1);
-        add_code(codes, 30 + ANSI_COLOR[color & 7]);
+        if (!emboldened(pen_fg_)) pen.add(Capability::Bold);
+        pen.add(Capability::Foreground, ansi_color(color & 7));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "console/posix/terminal/control.h"
 #include "console/posix/terminal/glyph_encoder.h"
 #include "console/posix/terminal/modes.h"
+#include "console/posix/terminal/sequences.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
 
@@ -105,7 +106,11 @@ class TerminalRenderer {
     std::optional<std::string> horizontal_move(int row, int from, int to) const;
     bool can_rewrite(const Glyph& glyph) const;
     void set_pen(int fg, std::uint8_t bg);
-    void add_foreground(std::string& codes, int color) const;
+    void add_foreground(PenSequence& pen, int color) const;
+    // The bytes of `cap` on this terminal (rows and columns counted from 0).
+    std::string seq(Capability cap, int p1 = 0, int p2 = 0) const {
+        return sequence(caps_, cap, p1, p2);
+    }
     void set_blank_pen(const Glyph& blank);
     void put(int row, int col, const Glyph& glyph);
     void set_line_drawing(bool on);

@@ -12,12 +12,16 @@
 
 TerminalSession::TerminalSession(int keyboard_fd, int out_fd)
     : keyboard_fd_(keyboard_fd), out_fd_(out_fd) {
+    // The keyboard's terminal is the one drawn on; replies from a file or a pipe leave only
+    // the output's own to set.
+    typed_ = isatty(keyboard_fd_) != 0;
+    tty_fd_ = typed_ ? keyboard_fd_ : out_fd_;
     termios current{};
-    if (isatty(keyboard_fd_) && tcgetattr(keyboard_fd_, &current) == 0) saved_ = current;
+    if (isatty(tty_fd_) && tcgetattr(tty_fd_, &current) == 0) saved_ = current;
     terminal_signals::install();
-    terminal_signals::arm_restore(out_fd_, keyboard_fd_, saved_ ? &*saved_ : nullptr);
+    terminal_signals::arm_restore(out_fd_, tty_fd_, saved_ ? &*saved_ : nullptr);
     // A terminal that refuses raw mode is read as lines, with its own echo.
-    raw_ = enter_raw();
+    raw_ = enter_raw() && typed_;
 }
 
 TerminalSession::~TerminalSession() {
@@ -25,7 +29,7 @@ TerminalSession::~TerminalSession() {
 }
 
 EditKeys TerminalSession::edit_keys() const {
-    if (!saved_) return {};
+    if (!saved_ || !typed_) return {};
     const auto key = [this](int index) {
         const cc_t byte = saved_->c_cc[index];
         return byte == _POSIX_VDISABLE ? static_cast<unsigned char>(0)
@@ -90,23 +94,67 @@ void TerminalSession::release() {
     terminal_signals::uninstall();
 }
 
+namespace {
+
+// What the renderer sends reaches the terminal as sent, but for a line feed, which may
+// become CR LF (it only sends one at the first column): nothing turned into another
+// control, dropped, upper-cased, expanded or padded, whatever another program left set.
+void set_output_as_drawn(tcflag_t& flags) {
+    tcflag_t changing = OCRNL | ONOCR | ONLRET;
+#ifdef OLCUC
+    changing |= OLCUC;
+#endif
+#ifdef OFILL
+    changing |= OFILL;
+#endif
+#ifdef OFDEL
+    changing |= OFDEL;
+#endif
+#ifdef TABDLY
+    changing |= TABDLY;
+#endif
+#ifdef NLDLY
+    changing |= NLDLY;
+#endif
+#ifdef CRDLY
+    changing |= CRDLY;
+#endif
+#ifdef BSDLY
+    changing |= BSDLY;
+#endif
+#ifdef VTDLY
+    changing |= VTDLY;
+#endif
+#ifdef FFDLY
+    changing |= FFDLY;
+#endif
+    // The delays' zero values are no delay and tabs as they are (TAB0, NL0, ...).
+    flags &= ~changing;
+    flags |= OPOST | ONLCR;
+}
+
+}  // namespace
+
 // Keys come one by one without echo; Ctrl-C and Ctrl-Z still raise their signals.
 bool TerminalSession::enter_raw() {
     if (!saved_) return false;
     termios raw = *saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    if (typed_) {
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+    }
+    set_output_as_drawn(raw.c_oflag);
     int result = 0;
     do {
-        result = tcsetattr(keyboard_fd_, TCSANOW, &raw);
+        result = tcsetattr(tty_fd_, TCSANOW, &raw);
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
 
 void TerminalSession::leave_raw() {
     if (!saved_) return;
-    while (tcsetattr(keyboard_fd_, TCSADRAIN, &*saved_) != 0 && errno == EINTR) {
+    while (tcsetattr(tty_fd_, TCSADRAIN, &*saved_) != 0 && errno == EINTR) {
     }
 }

@@ -8,11 +8,12 @@
 #include "console/posix/terminal/control.h"
 
 // The process's terminal while a TerminalDisplay draws on it: the keyboard in raw mode
-// (when it is a terminal), the signals caught, and everything put back on release,
-// also when the process dies on the way.
+// (when it is a terminal), the output as the renderer sends it, the signals caught, and
+// everything put back on release, also when the process dies on the way.
 class TerminalSession : public TerminalControl {
   public:
-    // `keyboard_fd` is put in raw mode if it is a terminal; `out_fd` is drawn on.
+    // `keyboard_fd` is put in raw mode if it is a terminal; `out_fd` is drawn on, and its
+    // output settings are set when the keyboard is no terminal.
     TerminalSession(int keyboard_fd, int out_fd);
     ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;
@@ -40,6 +41,9 @@ class TerminalSession : public TerminalControl {
 
     int keyboard_fd_;
     int out_fd_;
+    // Whether the keyboard is a terminal, and the terminal whose settings are changed.
+    bool typed_ = false;
+    int tty_fd_ = -1;
     std::optional<termios> saved_;
     bool raw_ = false;
     bool released_ = false;

@@ -3,6 +3,7 @@
 #include "console/fd_io.h"
 #include "console/posix/ending_signals.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +13,9 @@
 #include <exception>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <setjmp.h>
 #include <unistd.h>
 
 namespace terminal_signals {
@@ -24,8 +28,17 @@ constexpr std::array<int, 3> JOB_CONTROL = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr auto& FATAL = ending_signals::FAULTS;
 
 constexpr int RESTORE_WAIT_MS = 1000;
+// Once the process is asked to end, how long a write waits for its descriptor to take more.
+constexpr int ENDING_WAIT_MS = 1000;
 
 std::atomic<int> ending{0};
+// From answer_all() on, a second request is only noted.
+std::atomic<int> answering{0};
+// A write that gives way is under way: an ending signal jumps back out of it.
+std::atomic<int> giving_way{0};
+sigjmp_buf give_way_point;
+// Who needs the ending signals caught: the terminal session, EndRequests.
+int holders = 0;
 std::atomic<int> stop_flag{0};
 std::atomic<int> continued{0};
 std::atomic<int> resized{0};
@@ -61,8 +74,18 @@ void end_at_once(int signal) {
     ::raise(signal);
 }
 
+// A second one while the first is still waiting to be seen, where the program neither
+// waits in a write that gives way nor answers every request: it is stuck somewhere, so
+// end now.
+void note_ending(int signal) {
+    int none = 0;
+    if (ending.compare_exchange_strong(none, signal)) return;
+    if (giving_way.load() == 0 && answering.load() == 0) end_at_once(signal);
+}
+
 void on_signal(int signal) {
     const int saved_errno = errno;
+    bool ends = false;
     switch (signal) {
         case SIGTSTP:
             stop_flag = 1;
@@ -74,13 +97,13 @@ void on_signal(int signal) {
             resized = 1;
             break;
         default:
-            // A second one while the first is still waiting to be seen: the program is
-            // stuck somewhere, so end now.
-            if (ending.exchange(signal) != 0) end_at_once(signal);
+            note_ending(signal);
+            ends = true;
             break;
     }
     ring();
     errno = saved_errno;
+    if (ends && giving_way.exchange(0) != 0) siglongjmp(give_way_point, 1);
 }
 
 void on_fatal(int signal) {
@@ -115,10 +138,53 @@ void install_hooks() {
     std::atexit(at_exit);
 }
 
+template <typename Signals>
+void catch_each(const Signals& signals) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking read must return so the program can look.
+    for (const int signal : signals)
+        sigaction(signal, &action, nullptr);
+}
+
+// Only what is still ours: a handler someone else has put in since stays.
+template <typename Signals>
+void give_back_each(const Signals& signals) {
+    for (const int signal : signals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == on_signal)
+            ::signal(signal, SIG_DFL);
+    }
+}
+
+// Writes what `fd` takes, waiting at most ENDING_WAIT_MS each time it takes nothing.
+Written write_while_taken(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        pollfd writable{fd, POLLOUT, 0};
+        const int ready = ::poll(&writable, 1, ENDING_WAIT_MS);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return Written::Failed;
+        if (ready == 0) return Written::GaveWay;
+        // Ready or broken, which the write then says. No more than a pipe takes at once
+        // once it says it takes any.
+        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return Written::GaveWay;
+        } else if (n == 0 || errno != EINTR) {
+            if (n == 0) errno = EIO;
+            return Written::Failed;
+        }
+    }
+    return Written::All;
+}
+
 }  // namespace
 
-void install() {
-    install_hooks();
+void hold_endings() {
+    if (holders++ > 0) return;
     if (wake_read < 0) {
         int fds[2];
         if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -127,31 +193,54 @@ void install() {
         }
     }
     ending = 0;
-    stop_flag = continued = resized = 0;
+    answering = 0;
     drain();
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a blocking read must return so the program can look.
-    for (const int signal : JOB_CONTROL)
-        sigaction(signal, &action, nullptr);
-    for (const int signal : ending_signals::requests())
-        sigaction(signal, &action, nullptr);
+    catch_each(ending_signals::requests());
 }
 
-// Only what is still ours: a handler someone else has put in since stays.
-void give_back(int signal) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == on_signal)
-        ::signal(signal, SIG_DFL);
+void let_go_endings() {
+    if (holders == 0 || --holders > 0) return;
+    give_back_each(ending_signals::requests());
+    ending = 0;
+    answering = 0;
+    drain();
+}
+
+void answer_all() {
+    answering = 1;
+}
+
+int first_ending() {
+    return ending.load();
+}
+
+Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
+    if (sigsetjmp(give_way_point, 1) != 0) return Written::GaveWay;
+    giving_way = 1;
+    Written result = Written::All;
+    if (ending.load() != 0) {
+        result = write_while_taken(fd, bytes);
+    } else if (!write_fully(fd, bytes, wait_ms)) {
+        result = Written::Failed;
+    }
+    giving_way = 0;
+    return result;
+}
+
+void install() {
+    install_hooks();
+    hold_endings();
+    stop_flag = continued = resized = 0;
+    catch_each(JOB_CONTROL);
 }
 
 void uninstall() {
     disarm_restore();
-    for (const int signal : JOB_CONTROL)
-        give_back(signal);
-    for (const int signal : ending_signals::requests())
-        give_back(signal);
+    give_back_each(JOB_CONTROL);
+    // From here on the pipe rings for requests to end alone.
+    drain();
+    if (ending.load() != 0) ring();
+    let_go_endings();
 }
 
 int wake_fd() {

@@ -12,7 +12,7 @@ TerminalDisplay::TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl
 
 TerminalDisplay::~TerminalDisplay() {
     if (finished_) return;
-    sink_.write(renderer_.leave());
+    sink_.write_hand_back(renderer_.leave());
     control_->release();
 }
 
@@ -43,9 +43,11 @@ void TerminalDisplay::pause(const Screen& screen, std::chrono::milliseconds dura
 void TerminalDisplay::finish(const Screen& screen) {
     if (finished_) return;
     finished_ = true;
+    // The last screen goes with the bytes that give the terminal back, in one write that
+    // a request to end does not cut short: the terminal must get them whatever comes.
     std::string bytes = renderer_.draw(screen, true);
     bytes += renderer_.leave();
-    sink_.write(bytes);
+    sink_.write_hand_back(bytes);
     control_->release();
 }
 
@@ -54,7 +56,7 @@ void TerminalDisplay::answer_signals() {
          events = control_->take_events()) {
         if (events.ending_signal != 0) throw Interrupted{events.ending_signal};
         if (events.stop) {
-            sink_.write(renderer_.leave());
+            sink_.write_hand_back(renderer_.leave());
             control_->suspend();
         }
         // Stopped or resized, the terminal may show anything now.

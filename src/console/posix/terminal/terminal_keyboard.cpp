@@ -30,6 +30,9 @@ bool TerminalKeyboard::take_redraw() {
 }
 
 bool TerminalKeyboard::read_keys() {
+    // Whatever arrives after the escape wait is no part of the sequence, whether a prompt
+    // waited for it or a pause looked in on the way.
+    if (sequence_time_left() == 0) decoder().abandon_sequence();
     const unsigned long begun = decoder().sequences_begun();
     const long n = read_into_decoder(fd_);
     if (n < 0) return errno == EINTR || errno == EAGAIN;

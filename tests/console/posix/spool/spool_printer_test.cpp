@@ -267,6 +267,7 @@ TEST_F(SpoolPrinterTest, TheSpoolersMessageIsMadeSafeInTheUsersSet) {
         {"a stray byte in UTF-8", "UTF-8", "\\233[2J", "?[2J"},
         {"an escape and a bell", "UTF-8", "\\033]0;owned\\007 x", "?]0;owned? x"},
         {"a Greek letter kept in ISO-8859-7", "ISO-8859-7", "\\233\\341", "?\xE1"},
+        {"a GB18030 character read whole", "GB18030", "\\326\\320\\2330", "??0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,7 @@
 
 namespace {
 
-const LineDrawingSet XTERM = terminal_line_drawing("xterm-256color");
+const LineDrawingSet XTERM = terminal_caps("xterm-256color").line_drawing;
 
 struct Case {
     const char* what;
@@ -74,7 +74,7 @@ TEST(GlyphEncoder, LineDrawingThatNeedsControlBytesIsNotUsed) {
 }
 
 TEST(GlyphEncoder, EnablesTheSetTheFirstTimeWhereTheTerminalNeedsIt) {
-    const GlyphEncoder vt100(Charset::named("ISO-8859-1"), terminal_line_drawing("vt100"));
+    const GlyphEncoder vt100(Charset::named("ISO-8859-1"), terminal_caps("vt100").line_drawing);
     EXPECT_EQ(vt100.line_drawing_on(true), "\x1b(B\x1b)0\x0e");
     EXPECT_EQ(vt100.line_drawing_on(false), "\x0e");
     EXPECT_EQ(vt100.line_drawing_off(), "\x0f");

@@ -23,8 +23,9 @@ struct Terminal {
 };
 
 const Terminal TERMINALS[] = {
-    {"xterm-256color", terminal_caps("xterm-256color"), terminal_line_drawing("xterm-256color")},
-    {"vt100", terminal_caps("vt100"), terminal_line_drawing("vt100")},
+    {"xterm-256color", terminal_caps("xterm-256color"),
+     terminal_caps("xterm-256color").line_drawing},
+    {"vt100", terminal_caps("vt100"), terminal_caps("vt100").line_drawing},
     {"no line drawing", terminal_caps("xterm-256color"), LineDrawingSet{}},
 };
 

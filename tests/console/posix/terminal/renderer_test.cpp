@@ -16,8 +16,8 @@
 namespace {
 
 // A terminal that fills erases and scrolls in the current background, and one that does not.
-constexpr TerminalCaps BCE = every_sequence(true);
-constexpr TerminalCaps NO_BCE = every_sequence(false);
+const TerminalCaps BCE = every_sequence(true);
+const TerminalCaps NO_BCE = every_sequence(false);
 
 struct Terminal {
     Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE)
@@ -260,6 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    {"\x1b[1;25r\x1b[25H\n\n\n"},
                    48},
+        // vt220's `ind` is ESC D.
+        ScrollCase{"vt220, 3 rows",
+                   terminal_caps("vt220"),
+                   {25, 80},
+                   3,
+                   {"\x1b"
+                    "D\x1b"
+                    "D\x1b"
+                    "D"},
+                   24},
         ScrollCase{"linux, a row short, back up",
                    terminal_caps("linux"),
                    {24, 80},
@@ -375,7 +385,26 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"xterm-256color", {25, 80}}, EntryCase{"screen", {25, 80}},
                     EntryCase{"tmux-256color", {30, 100}}, EntryCase{"xterm-kitty", {25, 80}},
                     EntryCase{"vt100", {25, 80}}, EntryCase{"no-such-terminal-type", {25, 80}},
+                    EntryCase{"rxvt-unicode-256color", {25, 80}}, EntryCase{"vt220", {24, 80}},
+                    EntryCase{"ansi.sys", {25, 80}}, EntryCase{"aaa", {30, 100}},
+                    EntryCase{"ansi+cup", {25, 80}}, EntryCase{"scoansi", {25, 80}},
                     EntryCase{"no-such-terminal-type", {40, 120}}));
+
+// A terminal full of another program's text: where the entry can neither clear nor erase
+// below, the first draw writes every cell, blanks included, so none of that text stays.
+TEST(RendererOnTerminal, LeavesNothingOfWhatATerminalShowedBefore) {
+    for (const char* term : {"ansi+cup", "ansi.sys", "vt220"}) {
+        SCOPED_TRACE(term);
+        Terminal t({25, 80}, true, terminal_caps(term));
+        t.emulator.feed(std::string(SCREEN_ROWS * SCREEN_COLS - 1, 'X'));
+        Screen screen;
+        screen.locate(12, 30);
+        put_text(screen, "Hello");
+        t.draw(screen);
+        EXPECT_TRUE(shows_screen(t, screen));
+        EXPECT_EQ(t.unlisted, "");
+    }
+}
 
 // With eight colours and no bold the bright foregrounds show as the normal ones; with
 // bold they are bold on the normal one, which only a reset ends.

@@ -1,5 +1,7 @@
 #include "console/posix/terminal/session.h"
 
+#include "console/end_requests.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,6 +10,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,6 +114,65 @@ TEST(TerminalSession, AKeyboardThatIsNoTerminalIsLeftAlone) {
     session.release();
     close(fds[0]);
     close(fds[1]);
+}
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+}
+
+// Whatever another program left set, what is drawn reaches the terminal as sent while the
+// session lasts (a line feed may still become CR LF), and the flags are as found after;
+// also where only the output is a terminal.
+TEST(TerminalSession, OutputGoesAsSentAndItsFlagsComeBackAsFound) {
+    const tcflag_t changing =
+        OCRNL | ONOCR | ONLRET | OLCUC | OFILL | TABDLY | NLDLY | CRDLY | BSDLY | VTDLY | FFDLY;
+    for (const tcflag_t found :
+         {tcflag_t{OPOST | OCRNL}, tcflag_t{OPOST | ONLCR | OLCUC},
+          tcflag_t{OPOST | ONOCR | ONLRET | TAB3 | NL1 | CR3 | OFILL}, tcflag_t{BS1 | VT1 | FF1}}) {
+        for (const bool keyboard_is_terminal : {true, false}) {
+            SCOPED_TRACE(std::to_string(found) + (keyboard_is_terminal ? " typed" : " piped"));
+            Pty pty;
+            termios set = pty.original;
+            set.c_oflag = found;
+            ASSERT_EQ(tcsetattr(pty.user, TCSANOW, &set), 0);
+            int fds[2];
+            ASSERT_EQ(pipe(fds), 0);
+            {
+                TerminalSession session(keyboard_is_terminal ? pty.user : fds[0], pty.user);
+                EXPECT_EQ(pty.now().c_oflag & changing, 0u);
+                EXPECT_EQ(pty.now().c_oflag & (OPOST | ONLCR), tcflag_t{OPOST | ONLCR});
+            }
+            EXPECT_EQ(pty.now().c_oflag, found);
+            close(fds[0]);
+            close(fds[1]);
+        }
+    }
+}
+
+// The terminal's handlers stay for what follows it: a request that came while the screen
+// was drawn is kept, and from its release on the wake-up pipe rings for requests alone.
+TEST(TerminalSession, EndRequestsTakeOverTheSameHandlersWithNothingLostBetween) {
+    Pty pty;
+    {
+        std::optional<TerminalSession> session(std::in_place, pty.user, pty.user);
+        EndRequests requests;
+        std::raise(SIGWINCH);
+        EXPECT_TRUE(readable(requests.fd()));
+        session.reset();
+        EXPECT_FALSE(readable(requests.fd())) << "a resize is no request to end";
+        EXPECT_FALSE(handler_is_default(SIGTERM));
+        EXPECT_TRUE(handler_is_default(SIGWINCH));
+    }
+    EXPECT_TRUE(handler_is_default(SIGTERM));
+    {
+        std::optional<TerminalSession> session(std::in_place, pty.user, pty.user);
+        EndRequests requests;
+        std::raise(SIGTERM);
+        session.reset();
+        EXPECT_EQ(requests.signal(), SIGTERM);
+        EXPECT_TRUE(readable(requests.fd()));
+    }
 }
 
 TEST(TerminalSession, SizeIsTheTerminalsOrTheScreensWhenItReportsNone) {

@@ -134,6 +134,37 @@ TEST(TerminalKeyboard, TakeRedrawReadsWhatArrivedAndKeepsTheOtherKeys) {
     EXPECT_EQ(keys_text(f.read(4)), "Ann<enter>");
 }
 
+// Typed ahead during a pause, a sequence ends as at a prompt: its rest within the escape
+// wait is still one key; keys after the wait are keys, and the Esc or Alt key takes none.
+TEST(TerminalKeyboard, APauseKeepsTheEscapeWaitOfAPrompt) {
+    const struct {
+        std::string start;
+        std::string rest;  // what the pause looks in on before the wait is over
+        bool waited;
+        int count;
+        std::string keys;
+    } cases[] = {
+        {"\x1b", "", true, 5, "Alex<enter>"},
+        {"\x1b[1;", "", true, 7, "1;Alex<enter>"},
+        {"\x1b", "[A", false, 5, "Alex<enter>"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.input.write(c.start);
+        EXPECT_FALSE(f.keys.take_redraw());
+        if (!c.rest.empty()) {
+            f.input.write(c.rest);
+            EXPECT_FALSE(f.keys.take_redraw());
+        }
+        if (c.waited) std::this_thread::sleep_for(TerminalKeyboard::ESCAPE_WAIT);
+        f.input.write("Alex\r");
+        EXPECT_FALSE(f.keys.take_redraw());
+        f.input.close_writer();  // so that a key too few ends the reading
+        EXPECT_EQ(keys_text(f.read(c.count + 1)), c.keys + "<closed>")
+            << testing::PrintToString(c.start + c.rest);
+    }
+}
+
 TEST(TerminalKeyboard, TheEndOfInputIsAnEndKeyEveryTime) {
     Fixture f;
     f.input.write("y");

@@ -41,7 +41,7 @@ const std::vector<Stray> STRAYS = {
      "\xc2\x9b"
      "5~"},
     {"an 8-bit OSC in UTF-8", "\xc2\x9d"},
-    {"the Linux console's F1", "\x1b[[A"},
+    {"the Linux console's F2", "\x1b[[B"},
     {"Ctrl-S", "\x13"},
     {"Ctrl-Q", "\x11"},
     {"Ctrl-V", "\x16"},
@@ -51,8 +51,8 @@ const std::vector<Stray> STRAYS = {
 TEST(StrayKeys, TheReplyTypedAfterEachStillLands) {
     const std::vector<std::string>& replies = whole_run_replies();
     ASSERT_GT(replies.size(), STRAYS.size());
-    const std::vector<Screen> screens = model_screens(replies);
-    std::vector<std::string> typed = replies;
+    std::vector<std::string> typed = typed_replies(replies);
+    const std::vector<Screen> screens = model_screens(typed);
     for (std::size_t k = 0; k < STRAYS.size(); ++k)
         typed[k] = STRAYS[k].bytes + typed[k];
 

@@ -17,6 +17,9 @@ struct TerminalRun {
     // What each of those draws sent, and everything sent in the whole run.
     std::vector<std::size_t> frame_bytes;
     std::size_t total_bytes = 0;
+    // The bytes as written, and where in them each draw ended.
+    std::string output;
+    std::vector<std::size_t> frame_ends;
 };
 
 TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "expected_rows.h"
+#include "run/expected_rows.h"
 #include "support/program_sandbox.h"
 #include "support/temporary_folder.h"
 #include "support/tmux_session.h"

@@ -76,8 +76,8 @@ TEST_P(WithoutBce, AWholeRunMakesNoColoredBlankByEraseOrScroll) {
     const std::string& term = GetParam();
     ASSERT_TRUE(has_terminfo(term))
         << "no terminfo entry for " << term << " (make test installs it)";
-    const std::vector<std::string>& replies = whole_run_replies();
-    const WholeRun run = run_whole(25, 80, term, replies, model_screens(replies));
+    const std::vector<std::string> keys = whole_run_keys(true);
+    const WholeRun run = run_whole(25, 80, term, keys, model_screens(keys));
     ASSERT_TRUE(run.failure.empty()) << run.failure;
     const std::vector<std::string> found = colored_erases(run.output);
     std::ostringstream named;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,14 +115,17 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
     std::string term = info.param.term == "xterm-256color" ? "" : "_" + info.param.term;
+    // A test's name holds letters, digits and underscores only.
+    std::replace_if(
+        term.begin(), term.end(), [](char ch) { return std::isalnum(ch) == 0; }, '_');
     return std::string(info.param.engine == Engine::XtermJs ? "xterm_js_" : "libvterm_") +
            std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) + term;
 }
 
 // Which prompt a checkpoint is at, as the user sees it.
-std::string label(const std::vector<std::string>& replies, const std::vector<Screen>& screens,
+std::string label(const std::vector<std::string>& keys, const std::vector<Screen>& screens,
                   std::size_t k) {
-    if (k == replies.size()) return "the end";
+    if (k == keys.size()) return "the end";
     std::string row = cp437::to_utf8(screens[k].row_text(screens[k].row()));
     row.erase(row.find_last_not_of(' ') + 1);
     if (row.size() > 40) row = row.substr(0, 37) + "...";
@@ -132,9 +136,9 @@ class RealTerminal : public testing::TestWithParam<Case> {};
 
 TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     const Case& c = GetParam();
-    const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
-    const WholeRun run = run_whole(c.rows, c.cols, c.term, replies, screens);
+    const std::vector<std::string> keys = whole_run_keys();
+    const std::vector<Screen> screens = model_screens(keys);
+    const WholeRun run = run_whole(c.rows, c.cols, c.term, keys, screens);
     ASSERT_TRUE(run.failure.empty()) << run.failure;
     EXPECT_EQ(unlisted_sequence(run.output, terminal_caps(c.term.c_str())), "");
 
@@ -149,12 +153,12 @@ TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     std::ostringstream report;
     int checkpoints_wrong = 0;
     for (std::size_t k = 0; k < screens.size(); ++k) {
-        const bool at_prompt = k < replies.size();
+        const bool at_prompt = k < keys.size();
         const std::string wrong =
             differences(expected_shot(screens[k], c.rows, c.cols), shots[k + 1], at_prompt);
         if (wrong.empty()) continue;
         ++checkpoints_wrong;
-        report << "\n  " << label(replies, screens, k) << ": " << wrong;
+        report << "\n  " << label(keys, screens, k) << ": " << wrong;
     }
     EXPECT_EQ(checkpoints_wrong, 0) << "of " << screens.size() << " checkpoints:" << report.str();
 }
@@ -165,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Engine::XtermJs, 30, 100}, Case{Engine::Libvterm, 25, 80},
                     Case{Engine::Libvterm, 24, 80}, Case{Engine::Libvterm, 30, 100},
                     Case{Engine::Libvterm, 25, 80, "linux"},
-                    Case{Engine::Libvterm, 50, 80, "linux"}),
+                    Case{Engine::Libvterm, 50, 80, "linux"},
+                    Case{Engine::Libvterm, 25, 80, "rxvt-unicode-256color"}),
     case_name);
 
 }  // namespace

@@ -99,9 +99,10 @@ std::string rows_differ(const VtermTerminal& terminal, const Screen& screen) {
 
 TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
     const std::vector<std::string> typed = replies();
+    const std::vector<std::string> keys = typed_replies(typed);
     std::vector<Screen> screens;
-    for (std::size_t k = 0; k <= typed.size(); ++k)
-        screens.push_back(model_screen_after({typed.begin(), typed.begin() + k}));
+    for (std::size_t k = 0; k <= keys.size(); ++k)
+        screens.push_back(model_screen_after({keys.begin(), keys.begin() + k}));
     const std::string transcript = plain_transcript(typed);
     ASSERT_NE(transcript.find("Hello, what is your name? Robin\n"), std::string::npos);
 
@@ -122,7 +123,7 @@ TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
             ROWS, COLS);
         std::size_t seen_up_to = 0;
         if (wiring.typed) {
-            const TypedRun run = type_at_prompts(program, ROWS, COLS, typed, screens, LIMIT);
+            const TypedRun run = type_at_prompts(program, ROWS, COLS, keys, screens, LIMIT);
             ASSERT_TRUE(run.failure.empty()) << run.failure;
             VtermTerminal terminal(ROWS, COLS);
             std::size_t fed = 0;

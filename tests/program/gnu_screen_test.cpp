@@ -73,10 +73,9 @@ TEST(GnuScreen, EveryCellBlueFromTheNamePromptToTheClosingScreen) {
                         "PATH=/usr/bin:/bin", "LANG=C.UTF-8"},
                        ROWS, COLS);
 
-    const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
-    const TypedRun typed =
-        type_at_prompts(program, ROWS, COLS, replies, screens, milliseconds{15000});
+    const std::vector<std::string> keys = whole_run_keys(true);
+    const std::vector<Screen> screens = model_screens(keys);
+    const TypedRun typed = type_at_prompts(program, ROWS, COLS, keys, screens, milliseconds{15000});
     ASSERT_TRUE(typed.failure.empty()) << typed.failure;
     const auto ended = [&] { return program.output().find(ENDED) != std::string::npos; };
     ASSERT_TRUE(program.wait_until(ended, milliseconds{10000})) << "the program did not end";

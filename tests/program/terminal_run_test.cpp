@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_rows.h"
+#include "run/expected_rows.h"
 #include "support/process_gone.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"

@@ -1,4 +1,4 @@
-#include "terminal_run.h"
+#include "support/terminal_run.h"
 
 #include <memory>
 
@@ -75,6 +75,7 @@ class RecordingDisplay : public Display {
         run_.frames.push_back(screen);
         run_.char_echo.push_back(char_echo);
         run_.frame_bytes.push_back(received_size(sink_.data.substr(before)));
+        run_.frame_ends.push_back(sink_.data.size());
     }
 
     StringSink& sink_;
@@ -95,5 +96,6 @@ TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps) {
     run_questionnaire(console, printer);
     console.finish();
     run.total_bytes = received_size(sink.data);
+    run.output = std::move(sink.data);
     return run;
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_rows.h"
+#include "run/expected_rows.h"
 #include "support/process_gone.h"
 #include "support/program_sandbox.h"
 

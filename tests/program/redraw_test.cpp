@@ -86,7 +86,7 @@ class ProgramOnPty {
 
 TEST(Redraw, CtrlLAtAPromptDrawsEveryCellAgainAndKeepsTheReplyTypedSoFar) {
     const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Screen> screens = model_screens(typed_replies(replies));
     // At the first 99, long after the screen began to scroll. Typed in halves around
     // Ctrl-L, it must still be 99 (a revisit), not 9 (refused, with the scale again).
     const auto at =
@@ -111,7 +111,7 @@ TEST(Redraw, CtrlLAtAPromptDrawsEveryCellAgainAndKeepsTheReplyTypedSoFar) {
 }
 
 TEST(Redraw, CtrlLWhileTheTitleShowsDrawsItAgain) {
-    const std::vector<Screen> screens = model_screens(whole_run_replies());
+    const std::vector<Screen> screens = model_screens(whole_run_keys());
     ProgramOnPty run;
     ASSERT_TRUE(run.shows_text("CREATED BY"));
     ASSERT_TRUE(run.garble());

@@ -1,0 +1,132 @@
+// Scripted runs in 8-bit and multibyte locales: the name is read in the locale's set, the
+// transcript and the saved copy are written in it, and the spooler still gets UTF-8.
+
+#include <locale.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run/expected_rows.h"
+#include "support/program_sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* LOCALE = "en_US.ISO-8859-1";
+
+bool locale_installed(const char* name) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name, locale_t{});
+    if (locale == locale_t{}) return false;
+    freelocale(locale);
+    return true;
+}
+
+// The name typed, every statement left at 0, and a hard copy asked for.
+std::string input(const std::string& name) {
+    return name + "\n" + std::string(STATEMENT_COUNT, '\n') + "y\n";
+}
+
+// A run in a locale, its name typed in the locale's set.
+class LocaleRun {
+  protected:
+    ProgramOutcome run(const char* locale, const std::string& name) {
+        RunOptions options;
+        options.environment = {std::string("LANG=") + locale};
+        return sandbox_.run({}, input(name), options);
+    }
+
+    std::string saved_report() const {
+        for (const auto& entry : fs::directory_iterator(sandbox_.working_folder())) {
+            if (entry.path().filename().string().starts_with("talivornexa-report-"))
+                return read_file(entry.path()).value_or("");
+        }
+        return "(none saved)";
+    }
+
+    ProgramSandbox sandbox_;
+};
+
+class EightBitLocale : public testing::Test, protected LocaleRun {
+  protected:
+    void SetUp() override {
+        if (!locale_installed(LOCALE))
+            GTEST_SKIP() << LOCALE << " is not installed; scripts/deps.sh test makes it";
+    }
+
+    ProgramOutcome run() { return LocaleRun::run(LOCALE, "Ren\xE9"); }
+};
+
+bool has_high_control(const std::string& bytes) {
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && byte < 0xA0) return true;
+    }
+    return false;
+}
+
+TEST_F(EightBitLocale, TheTranscriptAndTheSavedCopyAreInLatin1) {
+    const ProgramOutcome outcome = run();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string& out = outcome.out;
+    EXPECT_NE(out.find("\nHello Ren\xE9, nice to see you."), std::string::npos) << out;
+    EXPECT_NE(out.find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos);
+    const std::string box_top = "\n" + std::string(20, ' ') + "+" + std::string(39, '=') + "+\n";
+    const std::string box_title =
+        "\n" + std::string(20, ' ') + "|              TALIVORNEXA" + std::string(14, ' ') + "|\n";
+    EXPECT_NE(out.find(box_top), std::string::npos) << out.substr(0, 1000);
+    EXPECT_NE(out.find(box_title), std::string::npos) << out.substr(0, 1000);
+    EXPECT_FALSE(has_high_control(out));
+    EXPECT_NE(saved_report().find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos)
+        << saved_report();
+}
+
+TEST_F(EightBitLocale, TheSpoolerGetsUtf8) {
+    const fs::path lp = sandbox_.command_folder() / "lp";
+    std::ofstream(lp) << "#!/bin/sh\n/bin/cat > '" << lp.string() << ".input'\n";
+    fs::permissions(lp, fs::perms::owner_all);
+    const ProgramOutcome outcome = run();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string page = read_file(lp.string() + ".input").value_or("(nothing printed)");
+    EXPECT_NE(page.find(RESULTS_HEADER + "Ren\xC3\xA9\n"), std::string::npos) << page;
+}
+
+struct TypedName {
+    const char* locale;
+    std::string typed;
+    std::string shown;  // in code page 437, as in the set it is shown in
+};
+
+// Sets where 0x80-0x9F are letters (CP1252), or bytes of letters (GB18030): each typed
+// character that code page 437 lacks is one '?', and nothing after it is lost.
+class LettersWhereC1ControlsAre : public testing::TestWithParam<TypedName>, protected LocaleRun {
+  protected:
+    void SetUp() override {
+        if (!locale_installed(GetParam().locale))
+            GTEST_SKIP() << GetParam().locale << " is not installed; scripts/deps.sh test makes it";
+    }
+};
+
+TEST_P(LettersWhereC1ControlsAre, TheGreetingTheResultsAndTheSavedCopyAgree) {
+    const TypedName& name = GetParam();
+    const ProgramOutcome outcome = run(name.locale, name.typed);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\nHello " + name.shown + ", nice to see you."), std::string::npos)
+        << outcome.out.substr(0, 2000);
+    EXPECT_NE(outcome.out.find(RESULTS_HEADER + name.shown + "\n"), std::string::npos);
+    EXPECT_NE(saved_report().find(RESULTS_HEADER + name.shown + "\n"), std::string::npos)
+        << saved_report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, LettersWhereC1ControlsAre,
+                         testing::Values(TypedName{"en_US.CP1252",
+                                                   "Bo\x9E"
+                                                   "ena \x9BJo",
+                                                   "Bo?ena ?Jo"},
+                                         TypedName{"zh_CN.GB18030", "\xFD\x8F Wei", "? Wei"}));
+
+}  // namespace
