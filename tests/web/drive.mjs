@@ -186,6 +186,7 @@ try {
                              WAIT);
   await titleChecks(page);
 
+  // The first step is typed while the title still flashes: it waits for the name prompt.
   let enters = 0;
   for (const [k, step] of steps.entries()) {
     if (step.how === 'paste') {
