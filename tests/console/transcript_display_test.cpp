@@ -43,4 +43,25 @@ TEST(TranscriptDisplay, TheTerminalGetsEveryCallAndTheLinesComeOnceAtTheEnd) {
     EXPECT_EQ(transcript.data, "A\n");
 }
 
+// For a reader beside the screen (a web page's live region) the lines go out at each wait,
+// the prompt with them, and what is left at the end.
+TEST(TranscriptDisplay, LinesForAReaderBesideTheScreenGoOutAtEachWait) {
+    std::vector<std::string> calls;
+    StringSink lines;
+    TranscriptDisplay display(std::make_unique<NotingDisplay>(calls), lines, Charset{},
+                              TranscriptDisplay::Lines::AtEachWait);
+    Screen screen;
+    for (const char c : std::string("Name? "))
+        screen.put_char(static_cast<unsigned char>(c));
+    display.show(screen);
+    display.before_wait(screen);
+    EXPECT_EQ(lines.data, "Name? ");
+    screen.put_char('A');
+    screen.new_line();
+    display.after_input(screen, false);
+    screen.put_char('B');
+    display.finish(screen);
+    EXPECT_EQ(lines.data, "Name? A\nB\n");
+}
+
 }  // namespace
