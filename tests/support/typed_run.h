@@ -46,7 +46,7 @@ TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,
                          const std::vector<Screen>& screens, std::chrono::milliseconds first_limit);
 
 // The built program run through `replies` on a terminal of `rows` x `cols` with this TERM,
-// with no printer spooler on PATH.
+// with no printer spooler on PATH; `env` is more of its environment ("NAME=value").
 struct WholeRun {
     std::string output;
     // While the title is up, at each prompt, and once the program has ended.
@@ -57,4 +57,5 @@ struct WholeRun {
     std::string failure;
 };
 WholeRun run_whole(int rows, int cols, const std::string& term,
-                   const std::vector<std::string>& replies, const std::vector<Screen>& screens);
+                   const std::vector<std::string>& replies, const std::vector<Screen>& screens,
+                   const std::vector<std::string>& env = {});

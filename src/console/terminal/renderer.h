@@ -77,6 +77,7 @@ class TerminalRenderer {
     bool can_erase(std::uint8_t bg) const;
 
     void clear_terminal(const Screen& screen, const View& view);
+    void blank_margins(const View& view);
     void scroll(const Screen& screen, const View& view);
     void set_scroll_region(int rows);
     int matches_after_scroll(const View& view, int lines) const;
