@@ -83,8 +83,12 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     const std::vector<Screen> title = model_title_frames();
     ASSERT_EQ(title.size(), 7u);
     const TemporaryFolder folder;
-    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
+    // Everything Wine's console sends the terminal is kept, from before the program starts.
+    const fs::path sent = folder.path / "sent";
+    TmuxSession pane(in_folder(folder.path, "while [ ! -e sent ]; do sleep 0.05; done; " +
+                                                wine_command({TALIVORNEXA_WINDOWS_EXE})),
                      wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    pane.record_output(sent.string());
 
     // The title steps through its colours in order, each frame exactly the model's, with
     // the cursor hidden. The cursor is read after the cells: a frame drawn means the cursor
@@ -115,6 +119,13 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     EXPECT_TRUE(cursor_shown_at.empty())
         << "the cursor shows at looks " << testing::PrintToString(cursor_shown_at) << " of "
         << looks << " at the title";
+    // Wine's console shows the cursor after each change it draws while the cursor is on:
+    // none may come before the name prompt, so no cell of the title was written under it.
+    const std::string drawn = read_file(sent).value_or("");
+    const std::size_t prompt = drawn.find("what is your name?");
+    ASSERT_NE(prompt, std::string::npos) << "the terminal was sent no name prompt";
+    EXPECT_EQ(drawn.substr(0, prompt).find("\x1b[?25h"), std::string::npos)
+        << "the cursor was shown while the title was drawn";
 
     // Every prompt, the scrolled statements and the results among them.
     for (std::size_t k = 0; k < replies.size(); ++k) {
