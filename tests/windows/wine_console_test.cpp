@@ -327,6 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, CtrlC,
 // left, as the console itself holds it once the program is over (Wine's drawing of a
 // scrolled window on a terminal is not to be relied on).
 TEST(WineConsole, AWindowFullOfTextIsBlankedAndDrawnWhereItIs) {
+    constexpr int WINDOW_ROWS = 30;
     struct Case {
         const char* what;
         const char* lines;
@@ -347,7 +348,7 @@ TEST(WineConsole, AWindowFullOfTextIsBlankedAndDrawnWhereItIs) {
         probe.emplace_back(TALIVORNEXA_WINDOWS_EXE);
         TmuxSession::Options options = wine_pane_options(TALIVORNEXA_WINE_SETTINGS);
         options.cols = 100;
-        options.rows = 30;
+        options.rows = WINDOW_ROWS;
         TmuxSession pane(in_folder(folder.path, wine_command(probe)), options);
         ASSERT_TRUE(pane.wait_for("what is your name?", START_LIMIT)) << pane.text();
         pane.type(replies[0]);
@@ -363,12 +364,14 @@ TEST(WineConsole, AWindowFullOfTextIsBlankedAndDrawnWhereItIs) {
         if (*c.buffer_rows != '\0') {
             EXPECT_GT(probe_report.window_top, 0) << "the window was at the buffer's top";
         }
-        ASSERT_EQ(probe_report.window_rows.size(), 30u) << *report;
-        for (int r = 1; r <= 30; ++r) {
+        ASSERT_EQ(probe_report.window_rows.size(), static_cast<std::size_t>(WINDOW_ROWS))
+            << *report;
+        for (int r = 1; r <= WINDOW_ROWS; ++r) {
+            // As the probe reads it: ASCII, and '?' for any other character.
             std::string want;
             if (r <= SCREEN_ROWS) {
-                for (const char ch : cp437::to_utf8(screens[1].row_text(r)))
-                    want += (ch & 0x80) == 0 ? ch : '?';
+                for (const unsigned char ch : screens[1].row_text(r))
+                    want += ch < 0x80 ? static_cast<char>(ch) : '?';
                 want.erase(want.find_last_not_of(' ') + 1);
             }
             EXPECT_EQ(probe_report.window_rows[static_cast<std::size_t>(r - 1)], want)

@@ -120,9 +120,9 @@ struct Case {
 // An entry of the test's own: xterm's, but with no way to clear the terminal or erase
 // below the cursor, so that every cell must be written.
 constexpr const char* NO_CLEAR_TERM = "talivornexa-no-clear";
-const char* const NO_CLEAR_SOURCE =
-    "talivornexa-no-clear|xterm with no clear or ed,\n"
-    "\tclear@, ed@, use=xterm-256color,\n";
+const std::string NO_CLEAR_SOURCE = std::string(NO_CLEAR_TERM) +
+                                    "|xterm with no clear or ed,\n"
+                                    "\tclear@, ed@, use=xterm-256color,\n";
 
 // Entries compiled into a folder of their own, found through TERMINFO while it lives
 // (by this process and the program it starts).
