@@ -24,7 +24,7 @@ cmake --build "$other" -j 4 --target talivornexa >"$work/build.log" 2>&1 ||
 package() {
     SOURCE_DATE_EPOCH=$epoch TZ=$1 LC_ALL=$2 \
         cpack -G DEB --config "$3/CPackConfig.cmake" -B "$work/$4" >"$work/$4.log" 2>&1 ||
-        { cat "$work/$4.log"; fail "cpack failed"; }
+        { cat "$work/$4.log" >&2; fail "cpack failed"; }
     ls "$work/$4"/*.deb
 }
 first=$(package UTC C "$build" first)

@@ -164,9 +164,12 @@ TEST_P(LinuxConsole, WholeRunShowsTheProgramsScreenCellForCell) {
     const TextMode mode = GetParam();
     const fs::path kernel = kernel_image();
     const fs::path initramfs = TALIVORNEXA_LINUX_INITRAMFS;
-    ASSERT_FALSE(kernel.empty()) << "no kernel in " << TALIVORNEXA_LINUX_KERNEL_DIR
-                                 << "; `make console-test` fetches it";
-    ASSERT_TRUE(fs::exists(initramfs)) << initramfs << " is missing; `make console-test` makes it";
+    // ctest run by hand in a build that never fetched them: said, not failed.
+    if (kernel.empty())
+        GTEST_SKIP() << "no kernel in " << TALIVORNEXA_LINUX_KERNEL_DIR
+                     << "; run `make console-test`, which fetches it";
+    if (!fs::exists(initramfs))
+        GTEST_SKIP() << initramfs << " is missing; run `make console-test`, which makes it";
     const std::vector<std::string> keys = typed_keys();
     const std::vector<Screen> screens = model_screens(keys);
     const std::vector<Screen> frames = model_title_frames();

@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/posix/terminal/capabilities.h"
+#include "support/temporary_folder.h"
 #include "support/terminal_check.h"
 #include "support/terminal_shot.h"
 #include "support/typed_run.h"
@@ -34,8 +38,9 @@ int ansi_color(int pc_color) {
 
 // What a terminal of `rows` x `cols` must show for `screen`: the screen's rows top to
 // top + rows - 1, top chosen to keep the cursor in sight on a terminal of fewer rows, and
-// its first `cols` columns; anything beyond the screen blank in the terminal's own colours.
-TerminalShot expected_shot(const Screen& screen, int rows, int cols) {
+// its first `cols` columns; anything beyond the screen blank in the terminal's own colours,
+// as is everything without `color`.
+TerminalShot expected_shot(const Screen& screen, int rows, int cols, bool color) {
     TerminalShot shot(rows, cols);
     const int top =
         rows >= SCREEN_ROWS ? 1 : std::clamp(screen.row() - rows + 1, 1, SCREEN_ROWS - rows + 1);
@@ -44,15 +49,16 @@ TerminalShot expected_shot(const Screen& screen, int rows, int cols) {
             const int row = top + r - 1;
             if (row > SCREEN_ROWS || c > SCREEN_COLS) continue;
             const Cell& cell = screen.cell(row, c);
-            shot.cell(r, c) = {cp437::to_unicode(cell.ch), ansi_color(cell.fg), ansi_color(cell.bg),
-                               false};
+            shot.cell(r, c) = {cp437::to_unicode(cell.ch),
+                               color ? ansi_color(cell.fg) : DEFAULT_COLOR,
+                               color ? ansi_color(cell.bg) : DEFAULT_COLOR, false};
         }
     }
     shot.cursor_row = screen.row() - top + 1;
     shot.cursor_col = screen.col();
     shot.cursor_hidden = false;
     // At a prompt the blank under the cursor carries the colour of what is typed there.
-    if (shot.cursor_row <= rows && shot.cursor_col <= cols) {
+    if (color && shot.cursor_row <= rows && shot.cursor_col <= cols) {
         shot.cell(shot.cursor_row, shot.cursor_col).fg = ansi_color(screen.fg());
     }
     return shot;
@@ -106,6 +112,48 @@ struct Case {
     int rows;
     int cols;
     std::string term = "xterm-256color";
+    // The terminal full of another program's text when the run starts.
+    bool full_of_text = false;
+    // Without, the run has NO_COLOR set.
+    bool color = true;
+};
+
+// An entry of the test's own: xterm's, but with no way to clear the terminal or erase
+// below the cursor, so that every cell must be written.
+constexpr const char* NO_CLEAR_TERM = "talivornexa-no-clear";
+const std::string NO_CLEAR_SOURCE = std::string(NO_CLEAR_TERM) +
+                                    "|xterm with no clear or ed,\n"
+                                    "\tclear@, ed@, use=xterm-256color,\n";
+
+// Entries compiled into a folder of their own, found through TERMINFO while it lives
+// (by this process and the program it starts).
+class CompiledEntry {
+  public:
+    explicit CompiledEntry(const std::string& source) {
+        const std::string file = (folder_.path / "entry.src").string();
+        std::ofstream(file) << source;
+        const std::string command = "tic -x -o '" + folder_.path.string() + "' '" + file + "'";
+        compiled_ = std::system(command.c_str()) == 0;
+        if (const char* old = std::getenv("TERMINFO")) saved_ = old;
+        ::setenv("TERMINFO", folder_.path.c_str(), 1);
+    }
+    ~CompiledEntry() {
+        if (saved_) {
+            ::setenv("TERMINFO", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("TERMINFO");
+        }
+    }
+    CompiledEntry(const CompiledEntry&) = delete;
+    CompiledEntry& operator=(const CompiledEntry&) = delete;
+
+    bool compiled() const { return compiled_; }
+    std::string setting() const { return "TERMINFO=" + folder_.path.string(); }
+
+  private:
+    TemporaryFolder folder_;
+    bool compiled_ = false;
+    std::optional<std::string> saved_;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -119,7 +167,8 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
     std::replace_if(
         term.begin(), term.end(), [](char ch) { return std::isalnum(ch) == 0; }, '_');
     return std::string(info.param.engine == Engine::XtermJs ? "xterm_js_" : "libvterm_") +
-           std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) + term;
+           std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows) + term +
+           (info.param.full_of_text ? "_full_of_text" : "") + (info.param.color ? "" : "_no_color");
 }
 
 // Which prompt a checkpoint is at, as the user sees it.
@@ -138,15 +187,31 @@ TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     const Case& c = GetParam();
     const std::vector<std::string> keys = whole_run_keys();
     const std::vector<Screen> screens = model_screens(keys);
-    const WholeRun run = run_whole(c.rows, c.cols, c.term, keys, screens);
+    std::optional<CompiledEntry> entry;
+    std::vector<std::string> env;
+    if (!c.color) env.push_back("NO_COLOR=1");
+    if (c.term == NO_CLEAR_TERM) {
+        entry.emplace(NO_CLEAR_SOURCE);
+        ASSERT_TRUE(entry->compiled());
+        env.push_back(entry->setting());
+    }
+    const WholeRun run = run_whole(c.rows, c.cols, c.term, keys, screens, env);
     ASSERT_TRUE(run.failure.empty()) << run.failure;
-    EXPECT_EQ(unlisted_sequence(run.output, terminal_caps(c.term.c_str())), "");
+    const TerminalCaps caps = terminal_caps(c.term.c_str());
+    if (entry) {
+        ASSERT_FALSE(caps.clears_all || caps.erases_below) << "the entry was not the one made";
+    }
+    EXPECT_EQ(unlisted_sequence(run.output, caps), "");
 
-    std::vector<std::size_t> offsets{run.title_checkpoint};
-    offsets.insert(offsets.end(), run.checkpoints.begin(), run.checkpoints.end());
-    const std::vector<TerminalShot> shots =
-        c.engine == Engine::XtermJs ? xterm_replay(run.output, c.rows, c.cols, offsets)
-                                    : libvterm_replay(run.output, c.rows, c.cols, offsets);
+    // What was on the terminal before comes first.
+    const std::string before = c.full_of_text ? text_on_every_cell(c.rows, c.cols) : "";
+    std::vector<std::size_t> offsets{before.size() + run.title_checkpoint};
+    for (std::size_t offset : run.checkpoints)
+        offsets.push_back(before.size() + offset);
+    const std::string seen = before + run.output;
+    const std::vector<TerminalShot> shots = c.engine == Engine::XtermJs
+                                                ? xterm_replay(seen, c.rows, c.cols, offsets)
+                                                : libvterm_replay(seen, c.rows, c.cols, offsets);
     ASSERT_EQ(shots.size(), screens.size() + 1);
     EXPECT_TRUE(shots.front().cursor_hidden) << "the cursor shows on the title";
 
@@ -154,8 +219,8 @@ TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     int checkpoints_wrong = 0;
     for (std::size_t k = 0; k < screens.size(); ++k) {
         const bool at_prompt = k < keys.size();
-        const std::string wrong =
-            differences(expected_shot(screens[k], c.rows, c.cols), shots[k + 1], at_prompt);
+        const std::string wrong = differences(expected_shot(screens[k], c.rows, c.cols, c.color),
+                                              shots[k + 1], at_prompt);
         if (wrong.empty()) continue;
         ++checkpoints_wrong;
         report << "\n  " << label(keys, screens, k) << ": " << wrong;
@@ -170,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Engine::Libvterm, 24, 80}, Case{Engine::Libvterm, 30, 100},
                     Case{Engine::Libvterm, 25, 80, "linux"},
                     Case{Engine::Libvterm, 50, 80, "linux"},
-                    Case{Engine::Libvterm, 25, 80, "rxvt-unicode-256color"}),
+                    Case{Engine::Libvterm, 25, 80, "rxvt-unicode-256color"},
+                    Case{Engine::Libvterm, 25, 80, "xterm-256color", true},
+                    Case{Engine::Libvterm, 25, 80, NO_CLEAR_TERM, true},
+                    Case{Engine::Libvterm, 30, 100, NO_CLEAR_TERM, true},
+                    Case{Engine::Libvterm, 25, 80, NO_CLEAR_TERM, true, false}),
     case_name);
 
 }  // namespace

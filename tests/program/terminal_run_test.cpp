@@ -175,7 +175,8 @@ TEST(RunInTerminal, WhileTheSpoolerRunsTheScreenSaysSoAndAnEndingSignalSavesTheC
             ASSERT_TRUE(pane.wait_until(at_prompt)) << pane.text();
             pane.type("echo \"status=$?.\"");
             pane.press("Enter");
-            ASSERT_TRUE(pane.wait_for("status=")) << pane.text();
+            // The line printed, not the one typed.
+            ASSERT_TRUE(pane.wait_for("\nstatus=")) << pane.text();
             const std::string after = pane.text();
             EXPECT_NE(after.find("status=" + std::string(c.status) + "."), std::string::npos)
                 << after;

@@ -27,6 +27,18 @@ bool wait_for_line(const TmuxSession& pane, const std::string& prefix) {
         [&](const std::string& text) { return text.find("\n" + prefix) != std::string::npos; });
 }
 
+// The row the shell prints the status on, "exit=" and digits alone: not a row of the
+// typed command line, which may wrap anywhere in it, the length of the paths decides.
+bool is_exit_row(const std::vector<TmuxSession::Cell>& row) {
+    static const std::u32string start = U"exit=";
+    if (row.size() <= start.size()) return false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char32_t ch = row[i].ch;
+        if (i < start.size() ? ch != start[i] : (ch < U'0' || ch > U'9')) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ProgramInShell::ProgramInShell(TmuxSession::Options options, const std::string& setup,
@@ -154,7 +166,7 @@ std::string not_handed_back(const ProgramInShell& run, const std::string& status
         return "cursor, wrap, alternate screen, region: " + modes + ", not " + wanted;
     int status_rows = 0;
     for (const auto& row : pane.cells()) {
-        if (row.size() < 5 || row[0].ch != U'e' || row[4].ch != U'=') continue;
+        if (!is_exit_row(row)) continue;
         ++status_rows;
         for (const TmuxSession::Cell& cell : row) {
             if (cell.fg != TmuxSession::DEFAULT_COLOR || cell.bg != TmuxSession::DEFAULT_COLOR)

@@ -6,11 +6,12 @@
 #include <stdexcept>
 #include <string>
 
-// A new empty folder under the system's temporary folder, removed with all it holds.
+// A new empty folder under the system's temporary folder (or `base`), removed with all it
+// holds.
 struct TemporaryFolder {
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "talivornexa-XXXXXX").string();
+    explicit TemporaryFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "talivornexa-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path = pattern;
     }

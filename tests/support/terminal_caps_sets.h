@@ -53,3 +53,10 @@ inline TerminalCaps bare() {
     caps.default_colors = false;
     return caps;
 }
+
+// The same, but with no erase at all: every blank is written as a space.
+inline TerminalCaps no_erase() {
+    TerminalCaps caps = bare();
+    caps.erases_line = false;
+    return caps;
+}

@@ -489,3 +489,14 @@ std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) 
     }
     return "";
 }
+
+std::string text_on_every_cell(int rows, int cols) {
+    static const std::string_view TEXT = "old text ";
+    std::string bytes;
+    for (int r = 1; r <= rows; ++r) {
+        bytes += "\x1b[" + std::to_string(r) + ";1H";
+        for (int c = 0; c < cols; ++c)
+            bytes += TEXT[static_cast<std::size_t>(c) % TEXT.size()];
+    }
+    return bytes;
+}

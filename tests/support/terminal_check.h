@@ -78,3 +78,7 @@ std::string high_controls(std::string_view bytes);
 
 // Whether terminal row `row` starts with the size notice, as far as it fits.
 bool shows_size_notice(const VtermTerminal& terminal, int row);
+
+// What another program left on a terminal of `rows` x `cols`: text on every cell, the
+// cursor at its end.
+std::string text_on_every_cell(int rows, int cols);

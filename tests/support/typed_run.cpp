@@ -284,10 +284,12 @@ TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,
 }
 
 WholeRun run_whole(int rows, int cols, const std::string& term,
-                   const std::vector<std::string>& steps, const std::vector<Screen>& screens) {
+                   const std::vector<std::string>& steps, const std::vector<Screen>& screens,
+                   const std::vector<std::string>& env) {
     const TemporaryFolder no_programs;
-    PtyProgram program({TALIVORNEXA_BINARY}, {"PATH=" + no_programs.path.string(), "TERM=" + term},
-                       rows, cols);
+    std::vector<std::string> environment{"PATH=" + no_programs.path.string(), "TERM=" + term};
+    environment.insert(environment.end(), env.begin(), env.end());
+    PtyProgram program({TALIVORNEXA_BINARY}, environment, rows, cols);
     WholeRun run;
     const auto title_up = [&] { return program.output().find(TITLE_CREDIT) != std::string::npos; };
     if (!program.wait_until(title_up, TITLE_LIMIT)) {

@@ -67,7 +67,7 @@ TypedRun type_at_prompts(PtyProgram& program, int rows, int cols,
                          std::chrono::milliseconds first_limit);
 
 // The built program run through `steps` on a terminal of `rows` x `cols` with this TERM,
-// with no printer spooler on PATH.
+// with no printer spooler on PATH; `env` is more of its environment ("NAME=value").
 struct WholeRun {
     std::string output;
     // While the title is up, at each prompt, and once the program has ended.
@@ -78,4 +78,5 @@ struct WholeRun {
     std::string failure;
 };
 WholeRun run_whole(int rows, int cols, const std::string& term,
-                   const std::vector<std::string>& steps, const std::vector<Screen>& screens);
+                   const std::vector<std::string>& steps, const std::vector<Screen>& screens,
+                   const std::vector<std::string>& env = {});

@@ -91,8 +91,47 @@ check version 0 empty empty --version
 check help 0 empty empty --help
 check unknown-argument 2 empty empty --colour
 
+# Standard output a pipe whose reader has gone before the program starts: a reader that
+# stops early is no error to report. The Linux program ends by SIGPIPE, the Windows one,
+# which has no such signal, with status 4.
+mkfifo "$work/fifo"
+(exec 4<"$work/fifo") &
+exec 3>"$work/fifo"
+wait $!
+for side in linux windows; do
+    mkdir -p "$work/$side/gone-reader"
+    if [ $side = linux ]; then
+        status=0
+        env PATH="$work/none" "$linux" <"$work/whole" >&3 2>"$work/$side/gone-reader/err" || status=$?
+        expected=141
+    else
+        status=0
+        wine "$windows" <"$work/whole" >&3 2>"$work/$side/gone-reader/err" || status=$?
+        expected=4
+    fi
+    [ "$status" = $expected ] || fail "gone-reader: the $side program's status is $status, not $expected"
+    [ ! -s "$work/$side/gone-reader/err" ] ||
+        fail "gone-reader: the $side program said: $(cat "$work/$side/gone-reader/err")"
+done
+exec 3>&-
+echo "gone-reader: no message, status 4 (141 on Linux)"
+
 # Y with no printer: the page is saved in the working folder, the same page on both, and
-# the line on stderr names the file (a path in each system's own form).
+# the line on stderr names the file (a path in each system's own form). Files of the names
+# the copy would take in the next half minute are someone else's, left as they are: the
+# copy takes a name of its own. The names are in local time, however Wine reads the zone.
+mkdir -p "$work/windows/copy/cwd"
+theirs="someone else's file"
+now=$(date +%s)
+i=0
+while [ $i -le 30 ]; do
+    for stamp in "$(date -d "@$((now + i))" +%Y%m%d-%H%M%S)" "$(date -u -d "@$((now + i))" +%Y%m%d-%H%M%S)"; do
+        echo "$theirs" >"$work/windows/copy/cwd/talivornexa-report-$stamp.txt"
+    done
+    i=$((i + 1))
+done
+set -- "$work/windows/copy/cwd"/talivornexa-report-*.txt
+made=$#
 run linux copy "$work/copy"
 run windows copy "$work/copy"
 l="$work/linux/copy" w="$work/windows/copy"
@@ -102,8 +141,16 @@ as_lf "$w/out" >"$w/out.lf"
 cmp -s "$w/out.lf" "$l/out" || fail "copy: standard out differs from the Linux program's"
 set -- "$l/cwd"/talivornexa-report-*.txt
 linux_page=$1
-set -- "$w/cwd"/talivornexa-report-*.txt
-windows_page=$1
+kept=0
+windows_page=
+for file in "$w/cwd"/talivornexa-report-*.txt; do
+    if [ "$(cat "$file")" = "$theirs" ]; then
+        kept=$((kept + 1))
+    else
+        windows_page=$file
+    fi
+done
+[ $kept -eq $made ] || fail "copy: $((made - kept)) of the files already there were written over"
 if [ -f "$linux_page" ] && [ -f "$windows_page" ]; then
     as_lf "$windows_page" >"$w/page.lf"
     cmp -s "$w/page.lf" "$linux_page" || fail "copy: the saved pages differ"

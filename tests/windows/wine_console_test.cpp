@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "content/statement_table.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"
 #include "support/typed_run.h"
@@ -29,6 +30,8 @@ using std::chrono::seconds;
 constexpr milliseconds START_LIMIT{30000};
 constexpr milliseconds PROMPT_LIMIT{10000};
 constexpr int EXIT_INTERRUPTED = 130;
+// The console's input mode flag that makes Ctrl-C a control event rather than a key.
+constexpr unsigned long ENABLE_PROCESSED_INPUT = 0x1;
 
 // Types one step of a typed run, its named keys pressed as tmux names them.
 void type_step(const TmuxSession& pane, const std::string& step) {
@@ -96,8 +99,12 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     const std::vector<Screen> title = model_title_frames();
     ASSERT_EQ(title.size(), 7u);
     const TemporaryFolder folder;
-    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE})),
+    // Everything Wine's console sends the terminal is kept, from before the program starts.
+    const fs::path sent = folder.path / "sent";
+    TmuxSession pane(in_folder(folder.path, "while [ ! -e sent ]; do sleep 0.05; done; " +
+                                                wine_command({TALIVORNEXA_WINDOWS_EXE})),
                      wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    pane.record_output(sent.string());
 
     // The title steps through its colours in order, each frame exactly the model's, with
     // the cursor hidden. The cursor is read after the cells: a frame drawn means the cursor
@@ -128,6 +135,13 @@ TEST(WineConsole, WholeTypedRunShowsTheModelScreenCellByCell) {
     EXPECT_TRUE(cursor_shown_at.empty())
         << "the cursor shows at looks " << testing::PrintToString(cursor_shown_at) << " of "
         << looks << " at the title";
+    // Wine's console shows the cursor after each change it draws while the cursor is on:
+    // none may come before the name prompt, so no cell of the title was written under it.
+    const std::string drawn = read_file(sent).value_or("");
+    const std::size_t prompt = drawn.find("what is your name?");
+    ASSERT_NE(prompt, std::string::npos) << "the terminal was sent no name prompt";
+    EXPECT_EQ(drawn.substr(0, prompt).find("\x1b[?25h"), std::string::npos)
+        << "the cursor was shown while the title was drawn";
 
     // Every prompt, the scrolled statements and the results among them.
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -225,6 +239,11 @@ struct ProbeReport {
     std::string before;
     std::string after;
     std::string status;
+    // Each input mode the console had while the program ran.
+    std::vector<unsigned long> input_modes;
+    // Where the window was in the buffer once the program had ended, and its rows' text.
+    int window_top = -1;
+    std::vector<std::string> window_rows;
 };
 
 ProbeReport parse_report(const std::string& text) {
@@ -237,6 +256,13 @@ ProbeReport parse_report(const std::string& text) {
         if (key == "before") report.before = value;
         if (key == "after") report.after = value;
         if (key == "status") report.status = value;
+        if (key == "window") report.window_top = std::stoi(value);
+        if (key == "row") report.window_rows.push_back(value);
+        if (key == "input-modes") {
+            std::istringstream modes(value);
+            for (std::string mode; modes >> mode;)
+                report.input_modes.push_back(std::stoul(mode, nullptr, 16));
+        }
     }
     return report;
 }
@@ -293,6 +319,11 @@ TEST_P(CtrlC, GivesTheConsoleBackAsItWasFound) {
     EXPECT_NE(probe.before, "no console");
     EXPECT_EQ(probe.after, probe.before);
     EXPECT_EQ(probe.status, std::to_string(EXIT_INTERRUPTED));
+    // Ctrl-C stays the console's all along, so that it ends the run wherever it is, not
+    // only where a key is read.
+    ASSERT_FALSE(probe.input_modes.empty());
+    for (unsigned long mode : probe.input_modes)
+        EXPECT_NE(mode & ENABLE_PROCESSED_INPUT, 0u) << "input mode 0x" << std::hex << mode;
     EXPECT_EQ(wait_for_file(folder.path / "status", START_LIMIT), "0\n");
     EXPECT_TRUE(pane.cursor_visible());
 }
@@ -304,5 +335,64 @@ INSTANTIATE_TEST_SUITE_P(Moments, CtrlC,
                          [](const testing::TestParamInfo<Moment>& info) {
                              return std::string(info.param.name);
                          });
+
+// The console the program starts on already holds text: the lines another program left,
+// and in a buffer taller than the window, the window scrolled down to them. All of the
+// window is blanked, larger than the screen as it is, and the screen drawn in its top
+// left, as the console itself holds it once the program is over (Wine's drawing of a
+// scrolled window on a terminal is not to be relied on).
+TEST(WineConsole, AWindowFullOfTextIsBlankedAndDrawnWhereItIs) {
+    constexpr int WINDOW_ROWS = 30;
+    struct Case {
+        const char* what;
+        const char* lines;
+        const char* buffer_rows;  // "": the window's own
+    };
+    const Case cases[] = {
+        {"the window full of text", "40", ""},
+        {"the window scrolled down a taller buffer", "40", "100"},
+    };
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(replies);
+    const std::string first_statement(statement_entry(1).statement_text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryFolder folder;
+        std::vector<std::string> probe{TALIVORNEXA_CONSOLE_PROBE, "report", c.lines};
+        if (*c.buffer_rows != '\0') probe.emplace_back(c.buffer_rows);
+        probe.emplace_back(TALIVORNEXA_WINDOWS_EXE);
+        TmuxSession::Options options = wine_pane_options(TALIVORNEXA_WINE_SETTINGS);
+        options.cols = 100;
+        options.rows = WINDOW_ROWS;
+        TmuxSession pane(in_folder(folder.path, wine_command(probe)), options);
+        ASSERT_TRUE(pane.wait_for("what is your name?", START_LIMIT)) << pane.text();
+        pane.type(replies[0]);
+        pane.press("Enter");
+        ASSERT_TRUE(pane.wait_for(first_statement, START_LIMIT)) << pane.text();
+        pane.press("C-c");
+
+        const std::optional<std::string> report =
+            wait_for_file(folder.path / "report", START_LIMIT);
+        ASSERT_TRUE(report) << pane.text();
+        const ProbeReport probe_report = parse_report(*report);
+        EXPECT_EQ(probe_report.status, std::to_string(EXIT_INTERRUPTED));
+        if (*c.buffer_rows != '\0') {
+            EXPECT_GT(probe_report.window_top, 0) << "the window was at the buffer's top";
+        }
+        ASSERT_EQ(probe_report.window_rows.size(), static_cast<std::size_t>(WINDOW_ROWS))
+            << *report;
+        for (int r = 1; r <= WINDOW_ROWS; ++r) {
+            // As the probe reads it: ASCII, and '?' for any other character.
+            std::string want;
+            if (r <= SCREEN_ROWS) {
+                for (const unsigned char ch : screens[1].row_text(r))
+                    want += ch < 0x80 ? static_cast<char>(ch) : '?';
+                want.erase(want.find_last_not_of(' ') + 1);
+            }
+            EXPECT_EQ(probe_report.window_rows[static_cast<std::size_t>(r - 1)], want)
+                << "window row " << r;
+        }
+    }
+}
 
 }  // namespace

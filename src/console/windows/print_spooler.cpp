@@ -9,7 +9,7 @@
 
 #include <winspool.h>
 
-#include "console/cp437.h"
+#include "console/printer_page.h"
 #include "console/saved_report.h"
 #include "console/windows/wide_text.h"
 
@@ -73,20 +73,10 @@ std::vector<std::wstring> data_types(HANDLE printer) {
     return types;
 }
 
-// Printers and the TEXT processor both end a line with CR LF.
-std::string with_crlf(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // TEXT is read in the system's ANSI code page; RAW goes to the printer as it is, and a
 // printer that takes plain text takes the PC's own code page 437.
 std::string encoded(const std::string& page, const std::wstring& type) {
-    if (type == L"RAW") return with_crlf(cp437::from_utf8(page));
+    if (type == L"RAW") return raw_page(page);
     // The end of a TEXT document ends its page: the closing form feed and line end would
     // only start a blank one.
     std::string_view text = page;

@@ -17,7 +17,8 @@
 //   ED   ESC [ J             `ed`: blanks to the end of the terminal, only where the
 //                            terminal is no larger than the screen. Else row by row.
 //        ESC [ H ESC [ 2 J   `clear`: the whole terminal blank, at the start. Else
-//                            ESC [ H ESC [ J with `ed`, else every cell is drawn.
+//                            ESC [ H ESC [ J with `ed`, else every cell is drawn and
+//                            those of a larger terminal beyond the screen blanked.
 //   SU/SD  ESC [ n S/T       `indn`/`rin`: the scroll region up/down n rows. Or `ind`
 //                            (LF) at its bottom row, n at once or one before each row it
 //                            brings in is drawn (the line end that scrolls also moves the
@@ -350,9 +351,31 @@ void TerminalRenderer::clear_terminal(const Screen& screen, const View& view) {
                        own_clear.starts_with(seq(Capability::CursorPosition));
     row_ = col_ = homed ? 1 : 0;
     top_row_visited_ = 1;
+    if (!caps_.clears_all && !caps_.erases_below) blank_margins(view);
     drawn_scrolls_ = screen.scroll_count();
     drawn_view_ = view;
     fresh_ = false;
+}
+
+// The cells of a terminal larger than the screen that lie beyond it, blanked once where
+// nothing cleared them: no draw looks at them later. By EL, else by spaces (all but a
+// bottom-right cell that would scroll).
+void TerminalRenderer::blank_margins(const View& view) {
+    for (int r = 1; r <= size_.rows; ++r) {
+        const int from = r <= view.rows ? view.cols + 1 : 1;
+        if (from > size_.cols) continue;
+        move_to(r, from);
+        set_pen(ANY_COLOR, DEFAULT_COLOR);
+        if (caps_.erases_line) {
+            out_ += seq(Capability::EraseLine);
+            continue;
+        }
+        const int to = writable(r, size_.cols) ? size_.cols : size_.cols - 1;
+        out_.append(static_cast<std::size_t>(std::max(to - from + 1, 0)), ' ');
+        // At the last column the cursor's place is not sure, as after put().
+        col_ = to + 1;
+        if (to == size_.cols) row_ = col_ = 0;
+    }
 }
 
 // What the terminal shows moves up by the screen's scrolls since the last draw, and by

@@ -84,6 +84,7 @@ class TerminalRenderer {
     bool can_erase(std::uint8_t bg) const;
 
     void clear_terminal(const Screen& screen, const View& view);
+    void blank_margins(const View& view);
     int scroll_lines(const Screen& screen, const View& view) const;
     bool place_end(const Screen& screen, const View& view);
     std::vector<ScrollWay> scroll_ways(int lines) const;

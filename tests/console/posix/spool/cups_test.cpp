@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "console/posix/spool/path_search.h"
@@ -233,6 +234,25 @@ class PrivateCups {
     pid_t pid_ = 0;
 };
 
+// The backend runs as lp and opens the job in the scheduler's spool folder, so every
+// folder on the way there must let others through. A private temporary folder (mode 0700,
+// as pam_tmpdir and PrivateTmp give) does not: then the first shared one that does.
+std::optional<std::filesystem::path> folder_lp_reaches() {
+    const auto open_to_all = [](const std::filesystem::path& folder) {
+        for (std::filesystem::path at = folder;; at = at.parent_path()) {
+            struct stat info {};
+            if (::stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+            if (at == at.parent_path()) return true;
+        }
+    };
+    for (const std::filesystem::path& folder :
+         {std::filesystem::temp_directory_path(), std::filesystem::path("/var/tmp"),
+          std::filesystem::path("/tmp")}) {
+        if (open_to_all(std::filesystem::absolute(folder))) return folder;
+    }
+    return std::nullopt;
+}
+
 bool succeeded(const ProcessResult& r) {
     return r.end == ProcessResult::End::Exited && r.status == 0;
 }
@@ -252,8 +272,10 @@ TEST(SpoolCups, TheQueueDeviceReceivesTheReportByteForByte) {
     ASSERT_TRUE(find_program("cupsd", environment_search_path() + ":/usr/sbin:/sbin"))
         << "cupsd is missing: scripts/deps.sh test installs it";
 
-    TempDir dir;
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the backend runs as lp
+    const std::optional<std::filesystem::path> base = folder_lp_reaches();
+    ASSERT_TRUE(base) << "no temporary folder that the lp user can reach";
+    TempDir dir(*base);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     PrivateCups cups(dir);
     const ScopedEnv server("CUPS_SERVER", cups.server());
     const ScopedEnv home("HOME", dir.path());

@@ -17,6 +17,9 @@
 // The shared temporary folder, with its paths as strings as these tests build them.
 class TempDir {
   public:
+    TempDir() = default;
+    explicit TempDir(const std::filesystem::path& base) : folder_(base) {}
+
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 

@@ -86,6 +86,8 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Screen screen;
         Terminal t(c.size, c.color, c.caps);
+        // The first draw must clear it, by whatever means the terminal has.
+        t.emulator.feed(text_on_every_cell(c.size.rows, c.size.cols));
         std::string erase_background = "49";
         RandomOperations operations(seed);
         for (int step = 0; step < 400; ++step) {
@@ -111,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{{25, 80}, true, linux_like()}, SizeCase{{50, 80}, true, linux_like()},
                     SizeCase{{25, 80}, true, screen_like()},
                     SizeCase{{30, 100}, true, screen_like()}, SizeCase{{25, 80}, true, bare()},
-                    SizeCase{{40, 120}, true, bare()}, SizeCase{{25, 80}, true, TerminalCaps{}}));
+                    SizeCase{{40, 120}, true, bare()}, SizeCase{{25, 80}, false, bare()},
+                    SizeCase{{30, 100}, true, no_erase()},
+                    SizeCase{{25, 80}, true, TerminalCaps{}}));
 
 // Random sizes, smaller than the screen too, on both kinds of terminal: every cell and
 // the cursor as the screen has them.
