@@ -353,7 +353,7 @@ TEST(WineConsole, AWindowFullOfTextIsBlankedAndDrawnWhereItIs) {
         {"the window scrolled down a taller buffer", "40", "100"},
     };
     const std::vector<std::string>& replies = whole_run_replies();
-    const std::vector<Screen> screens = model_screens(replies);
+    const std::vector<Screen> screens = model_screens(typed_replies(replies));
     const std::string first_statement(statement_entry(1).statement_text);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
