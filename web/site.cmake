@@ -32,8 +32,11 @@ add_custom_target(talivornexa_site ALL DEPENDS ${site})
 # Who made what the page holds, beside the page: the program's notice, then the font's.
 set(site_copyright ${CMAKE_BINARY_DIR}/site/copyright.txt)
 set(font_copyright ${CMAKE_SOURCE_DIR}/packaging/web/font-copyright)
+# The font's licence goes with every copy of it.
+set(font_licence ${CMAKE_SOURCE_DIR}/packaging/web/OFL-1.1.txt)
 add_custom_command(OUTPUT ${site_copyright}
-  COMMAND sh -c "{ cat \"$1\"; echo; cat \"$2\"; } > \"$3\"" sh ${CMAKE_BINARY_DIR}/copyright
-    ${font_copyright} ${site_copyright}
-  DEPENDS ${CMAKE_BINARY_DIR}/copyright ${font_copyright} VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/site
+  COMMAND sh -c "{ cat \"$1\"; echo; cat \"$2\"; echo; cat \"$3\"; } > \"$4\"" sh
+    ${CMAKE_BINARY_DIR}/copyright ${font_copyright} ${font_licence} ${site_copyright}
+  DEPENDS ${CMAKE_BINARY_DIR}/copyright ${font_copyright} ${font_licence} VERBATIM)
 add_custom_target(talivornexa_site_copyright ALL DEPENDS ${site_copyright})
