@@ -15,6 +15,7 @@
 #include "console/status_line.h"
 #include "console/system_console.h"
 #include "console/system_printer.h"
+#include "console/text_clean.h"
 #include "run/questionnaire.h"
 
 namespace {
@@ -182,8 +183,10 @@ int main(int argc, char** argv) {
         std::puts("talivornexa " TALIVORNEXA_VERSION);
         return written_or_failed();
     }
-    say_error(std::string(known ? "unexpected argument '" : "unrecognized argument '") +
-              argv[known ? 2 : 1] + "'");
+    // Quoted as everything written to a terminal is: an argument's controls start nothing.
+    const std::string argument = terminal_text(argv[known ? 2 : 1], Charset::of_locale());
+    say_error(std::string(known ? "unexpected argument '" : "unrecognized argument '") + argument +
+              "'");
     std::fputs("Try 'talivornexa --help'.\n", stderr);
     return EXIT_USAGE;
 }

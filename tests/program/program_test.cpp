@@ -517,9 +517,12 @@ TEST_F(Program, HelpAndVersion) {
 }
 
 TEST_F(Program, AnyOtherArgumentIsAnErrorWithStatus2) {
+    // Controls in an argument: an OSC string, BEL and an 8-bit CSI.
+    const std::string controls = std::string("\x1b]0;owned\x07\x9b") + "2J";
     const std::vector<std::vector<std::string>> cases{
         {"--bogus"},         {"-h"},           {"answers.txt"},        {""},
-        {"--help", "extra"}, {"--plain", "-"}, {"--plain", "--plain"}, {"--version", "--plain"}};
+        {"--help", "extra"}, {"--plain", "-"}, {"--plain", "--plain"}, {"--version", "--plain"},
+        {controls}};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         const ProgramOutcome outcome = run(args, "Alex\n");
@@ -528,6 +531,7 @@ TEST_F(Program, AnyOtherArgumentIsAnErrorWithStatus2) {
         const Rows err = lines_of(outcome.err);
         ASSERT_EQ(err.size(), 2u) << outcome.err;
         EXPECT_TRUE(err[0].starts_with("talivornexa: ")) << err[0];
+        EXPECT_EQ(err[0].find_first_of("\x1b\x07\x9b"), std::string::npos) << err[0];
         EXPECT_EQ(err[1], "Try 'talivornexa --help'.");
     }
 }
