@@ -11,7 +11,8 @@
 //   pixels Y X0 RGB...            (one row of the canvas's pixels during the title)
 //   blinks 1                      (the cursor went dark and lit again at the first prompt)
 //   answered-during-paste 0|1     (the page took other work while a paste was typed)
-//   scale W H CW CH RATIO         (the canvas's size in CSS pixels in a W x H window)
+//   scale W H CW CH RATIO KEPT    (the canvas's size in CSS pixels in a W x H window, and
+//                                  1 when its pixels are still those before the resizes)
 //   hidden SHOWN                  (the page saw itself hidden and shown again; SHOWN 1
 //                                  when the cursor was shown then, 0 during the title)
 //   tap-focus 0|1                 (a tap on the screen put the focus on the reply's input)
@@ -140,7 +141,26 @@ async function titleChecks(page) {
   for (const {y, rgb} of pixelRows) out.push(`pixels ${y} 180 ${rgb.join(' ')}`);
 }
 
+// Whether the canvas's pixels are those it had when `first` was asked; the cursor's cell,
+// which blinks meanwhile, left out.
+async function canvasKept(page, first) {
+  return page.evaluate((first) => {
+    const {row, col} = window.talivornexa.cursor();
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const {data: bytes} = context.getImageData(0, 0, canvas.width, canvas.height);
+    const data = new Uint32Array(bytes.buffer);
+    for (let y = (row - 1) * 16; y < row * 16; ++y) {
+      data.fill(0, y * canvas.width + (col - 1) * 9, y * canvas.width + col * 9);
+    }
+    if (first) window.pixelsBefore = data;
+    const before = window.pixelsBefore;
+    return data.length === before.length && data.every((p, i) => p === before[i]);
+  }, first);
+}
+
 async function scaleChecks(page, sizes) {
+  await canvasKept(page, true);
   for (const [width, height] of sizes.split(' ').map((s) => s.split('x').map(Number))) {
     await page.setViewport({width, height});
     await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h,
@@ -152,7 +172,8 @@ async function scaleChecks(page, sizes) {
       return [parseFloat(canvas.style.width), parseFloat(canvas.style.height),
               window.devicePixelRatio];
     });
-    out.push(`scale ${width} ${height} ${size.join(' ')}`);
+    const kept = await canvasKept(page, false);
+    out.push(`scale ${width} ${height} ${size.join(' ')} ${kept ? 1 : 0}`);
   }
 }
 

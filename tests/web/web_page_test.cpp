@@ -424,17 +424,19 @@ TEST_P(WebPage, LoadsNothingBeyondItself) {
     EXPECT_EQ(whole_run(GetParam()).facts.at("loads"), std::vector<long>{0});
 }
 
-// Resized at a prompt, the screen is scaled anew; its cells stay as they were (the run's
-// checkpoints above hold the screen after the resize).
+// Resized at a prompt, the screen is scaled anew and its pixels stay as they were (the
+// run's checkpoints above hold its cells after the resize).
 TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
     const std::vector<long>& scale = whole_run(GetParam()).facts.at("scale");
     const std::vector<ScaleCase>& cases = SCALE_CASES;
-    ASSERT_EQ(scale.size(), cases.size() * 5);
+    constexpr std::size_t PER_CASE = 6;
+    ASSERT_EQ(scale.size(), cases.size() * PER_CASE);
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const long* got = &scale[i * 5];
+        const long* got = &scale[i * PER_CASE];
         EXPECT_EQ(got[0], cases[i].window_width);
         EXPECT_EQ(got[2], 720 * cases[i].scale) << "window " << got[0] << "x" << got[1];
         EXPECT_EQ(got[3], 400 * cases[i].scale) << "window " << got[0] << "x" << got[1];
+        EXPECT_EQ(got[5], 1) << "window " << got[0] << "x" << got[1];
     }
 }
 
