@@ -5,12 +5,17 @@
 //   checkpoint K                  (once the K-th step's replies are in and the page waits;
 //                                  the last once the run is over)
 //   frame K                       (the K-th frame the title showed)
+//   reloaded K                    (the K-th frame a reload's title showed first)
 //   cursor ROW COL HIDDEN
 //   row R CH FG BG 0 ...          (one line per row; CH a code point, FG and BG 0xRRGGBB)
 //   pixels Y X0 RGB...            (one row of the canvas's pixels during the title)
 //   blinks 1                      (the cursor went dark and lit again at the first prompt)
 //   answered-during-paste 0|1     (the page took other work while a paste was typed)
-//   scale W H CW CH RATIO         (the canvas's size in CSS pixels in a W x H window)
+//   scale W H CW CH RATIO KEPT    (the canvas's size in CSS pixels in a W x H window, and
+//                                  1 when its pixels are still those before the resizes)
+//   hidden SHOWN                  (the page saw itself hidden and shown again; SHOWN 1
+//                                  when the cursor was shown then, 0 during the title)
+//   tap-focus 0|1                 (a tap on the screen put the focus on the reply's input)
 //   print-dialogs N               (how often the page opened the print dialog)
 //   key-NAME 0|1                  (whether the page kept that key from the browser)
 //   loads N                       (how many requests the page made beyond itself)
@@ -19,9 +24,15 @@
 // offered as a file) and page.pdf (the page printed) into OUT_DIR.
 //
 // Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
-// STEPS_FILE holds one step a line: "type" or "paste", a space, and a JSON string of the
-// keys, each reply ended with a line end; "\u007f" is Backspace, "\u0015" Ctrl-U, "\u0017"
-// Ctrl-W, "\u001b" Esc, "\u001bOP" F1.
+// STEPS_FILE holds one step a line: how, a space, and a JSON string:
+//   type KEYS     the keys typed, each reply ended with a line end; "\u007f" is Backspace,
+//                 "\u0015" Ctrl-U, "\u0017" Ctrl-W, "\u001b" Esc, "\u001bOP" F1
+//   paste KEYS    the keys pasted at once
+//   touch KEYS    a tap on the screen, then the keys as an on-screen keyboard enters them
+//                 (characters, Backspace and line ends only)
+//   resize SIZES  the window resized to each "WxH" in turn, space-separated
+//   reload ""     the page reloaded
+//   hide ""       the page hidden for a while and shown again (no checkpoint follows)
 'use strict';
 
 import fs from 'node:fs';
@@ -30,6 +41,9 @@ import puppeteer from 'puppeteer-core';
 
 const [browserName, executable, pageFile, outDir, stepsFile] = process.argv.slice(2);
 const WAIT = {timeout: 60000, polling: 20};
+// How long a hidden page is left hidden: long enough for the cursor's blink and the
+// title's frames to fall due meanwhile.
+const HIDDEN_MS = 500;
 const out = [];
 
 const steps = fs.readFileSync(stepsFile, 'utf8').split('\n').filter((l) => l).map((line) => {
@@ -127,10 +141,30 @@ async function titleChecks(page) {
   for (const {y, rgb} of pixelRows) out.push(`pixels ${y} 180 ${rgb.join(' ')}`);
 }
 
-async function scaleChecks(page) {
-  for (const [width, height] of [[800, 600], [1500, 900], [2300, 1250]]) {
+// Whether the canvas's pixels are those it had when `first` was asked; the cursor's cell,
+// which blinks meanwhile, left out.
+async function canvasKept(page, first) {
+  return page.evaluate((first) => {
+    const {row, col} = window.talivornexa.cursor();
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const {data: bytes} = context.getImageData(0, 0, canvas.width, canvas.height);
+    const data = new Uint32Array(bytes.buffer);
+    for (let y = (row - 1) * 16; y < row * 16; ++y) {
+      data.fill(0, y * canvas.width + (col - 1) * 9, y * canvas.width + col * 9);
+    }
+    if (first) window.pixelsBefore = data;
+    const before = window.pixelsBefore;
+    return data.length === before.length && data.every((p, i) => p === before[i]);
+  }, first);
+}
+
+async function scaleChecks(page, sizes) {
+  await canvasKept(page, true);
+  for (const [width, height] of sizes.split(' ').map((s) => s.split('x').map(Number))) {
     await page.setViewport({width, height});
-    await page.waitForFunction((w) => window.innerWidth === w, WAIT, width);
+    await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h,
+                               WAIT, width, height);
     // A resize event comes with the next rendering, before its animation frames.
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
     const size = await page.evaluate(() => {
@@ -138,8 +172,75 @@ async function scaleChecks(page) {
       return [parseFloat(canvas.style.width), parseFloat(canvas.style.height),
               window.devicePixelRatio];
     });
-    out.push(`scale ${width} ${height} ${size.join(' ')}`);
+    const kept = await canvasKept(page, false);
+    out.push(`scale ${width} ${height} ${size.join(' ')} ${kept ? 1 : 0}`);
   }
+}
+
+// Keys as an on-screen keyboard enters them into the focused input: characters as text
+// put in, Backspace and Enter as the edits they ask for.
+async function touchKeys(page, keys) {
+  const EDITS = {'\u007f': 'deleteContentBackward', '\r': 'insertLineBreak'};
+  for (const c of keys) {
+    if (!EDITS[c]) {
+      await page.keyboard.sendCharacter(c);
+      continue;
+    }
+    await page.evaluate((inputType) => {
+      const event = new InputEvent('beforeinput', {inputType, bubbles: true, cancelable: true});
+      document.activeElement.dispatchEvent(event);
+    }, EDITS[c]);
+  }
+}
+
+// A tap on the screen, the focus elsewhere before it; true when it put the focus on the
+// reply's input, where an on-screen keyboard types.
+async function tapScreen(page) {
+  await page.evaluate(() => document.activeElement.blur());
+  const box = await (await page.$('#screen')).boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  // Headless Firefox makes no touches; a click comes as the same pointer event.
+  if (browserName === 'firefox') {
+    await page.mouse.click(x, y);
+  } else {
+    await page.touchscreen.tap(x, y);
+  }
+  return page.evaluate(() => document.activeElement.id === 'keys');
+}
+
+// The page hidden, as a tab in the background, and shown again. Chromium freezes it, its
+// timers held; Firefox lets no script hide a page, so there the page is told it is hidden
+// and its timers run on.
+let cdp = null;
+async function hideAndShow(page) {
+  const shown = await page.evaluate(() => {
+    window.visibilityChanges = [];
+    return window.talivornexa.cursor().shown;
+  });
+  if (browserName === 'firefox') {
+    const tell = (hidden) => page.evaluate((h) => {
+      for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
+        Object.defineProperty(document, name, {value, configurable: true});
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await tell(true);
+    await new Promise((resolve) => setTimeout(resolve, HIDDEN_MS));
+    await tell(false);
+    process.stderr.write('firefox: the page is told it is hidden; its timers are not held\n');
+  } else {
+    cdp ??= await page.createCDPSession();
+    // A page that emulates focus is never hidden; without it a frozen page is.
+    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: false});
+    await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
+    await new Promise((resolve) => setTimeout(resolve, HIDDEN_MS));
+    await cdp.send('Page.setWebLifecycleState', {state: 'active'});
+    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+  }
+  await page.waitForFunction(() => document.visibilityState === 'visible', WAIT);
+  const seen = await page.evaluate(() => window.visibilityChanges.join(' '));
+  if (seen !== 'hidden visible') throw new Error(`hiding the page gave "${seen}"`);
+  out.push(`hidden ${shown ? 1 : 0}`);
 }
 
 // Which keys the page keeps from the browser, once the run is over (a key it takes is
@@ -180,6 +281,9 @@ try {
     window.talivornexaRecord = true;
     window.printDialogs = 0;
     window.print = () => { ++window.printDialogs; };
+    window.visibilityChanges = [];
+    document.addEventListener('visibilitychange',
+                              () => window.visibilityChanges.push(document.visibilityState));
   });
   await page.goto(pageUrl);
   await page.waitForFunction(() => window.talivornexa && window.talivornexa.firstFrameAt() !== null,
@@ -188,18 +292,35 @@ try {
 
   // The first step is typed while the title still flashes: it waits for the name prompt.
   let enters = 0;
+  let checkpoints = 0;
   for (const [k, step] of steps.entries()) {
+    if (step.how === 'hide') {
+      await hideAndShow(page);
+      continue;
+    }
     if (step.how === 'paste') {
       out.push(`answered-during-paste ${await pasteKeys(page, step.keys) ? 1 : 0}`);
+    } else if (step.how === 'touch') {
+      out.push(`tap-focus ${await tapScreen(page) ? 1 : 0}`);
+      await touchKeys(page, step.keys);
+    } else if (step.how === 'resize') {
+      await scaleChecks(page, step.keys);
+    } else if (step.how === 'reload') {
+      await page.reload();
+      await page.waitForFunction(
+          () => window.talivornexa && window.talivornexa.firstFrameAt() !== null, WAIT);
+      const [first] = await page.evaluate(() => window.talivornexa.frames());
+      shot('reloaded 0', first.cells, first.cursor);
+      enters = 0;
     } else {
       await typeKeys(page, step.keys);
     }
-    enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
+    if (step.how !== 'resize') enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
     const last = k === steps.length - 1;
     await page.waitForFunction((n, over) => {
       const t = window.talivornexa;
-      if (t.entersTaken() !== n) return false;
-      return over ? !t.cursor().shown : t.waiting();
+      // Waiting for the next keys, or the run over once its last are in.
+      return t.entersTaken() === n && (t.waiting() || (over && !t.cursor().shown));
     }, WAIT, enters, last).catch(async (e) => {
       const state = await page.evaluate(() => ({enters: window.talivornexa.entersTaken(),
                                                  queued: window.talivornexa.keysQueued(), cursor: window.talivornexa.cursor(), screen: window.talivornexa.cells().map((c) => c.ch).join("")}));
@@ -207,12 +328,12 @@ try {
       throw new Error(`step ${k} (${JSON.stringify(step.keys.slice(0, 40))}): ${enters} replies ` +
                       `expected, ${JSON.stringify(state)} (${e.message})`);
     });
-    if (k === 0) {
+    if (checkpoints === 0) {
       const frames = await page.evaluate(() => window.talivornexa.frames());
       titleFrames(frames).forEach((f, i) => shot(`frame ${i}`, f.cells, f.cursor));
     }
-    await pageShot(page, `checkpoint ${k}`);
-    if (k === 0 && !last) {
+    await pageShot(page, `checkpoint ${checkpoints}`);
+    if (checkpoints++ === 0 && !last) {
       await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
       await page.waitForFunction(() => window.talivornexa.cursor().lit, WAIT);
       out.push('blinks 1');
@@ -232,7 +353,6 @@ try {
     out.push(`print-dialogs ${copy.dialogs}`);
     await page.pdf({path: path.join(outDir, 'page.pdf'), format: 'a4'});
   }
-  await scaleChecks(page);
   await shortcutChecks(page);
   out.push(`loads ${loads.length}`);
   if (loads.length) process.stderr.write(`the page loaded: ${loads.join(' ')}\n`);

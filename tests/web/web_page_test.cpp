@@ -50,11 +50,12 @@ void PrintTo(const Browser& browser, std::ostream* out) {
 const Browser FIREFOX{"Firefox", "firefox", "/usr/bin/firefox-esr"};
 const Browser CHROMIUM{"Chromium", "chrome", "/usr/bin/chromium"};
 
-// One step of typing: keys as the user types them ("\x7f" Backspace, "\x15" Ctrl-U,
-// "\x17" Ctrl-W, "\x1b" Esc, "\x1bOP" F1), each reply ended with "\r"; or a paste of
-// whole replies.
+// One step of a run in the page, as drive.mjs takes it: keys typed as the user types them
+// ("\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W, "\x1b" Esc, "\x1bOP" F1), each reply
+// ended with "\r"; a paste of whole replies; a tap on the screen and keys from an on-screen
+// keyboard; the window resized to each of `keys`' sizes; a reload; the tab hidden and shown.
 struct Step {
-    bool paste = false;
+    std::string how = "type";  // type, paste, touch, resize, reload or hide
     std::string keys;
     std::size_t steps = 0;  // how many of the run's steps are typed once it is
 };
@@ -80,6 +81,7 @@ std::string json_string(const std::string& text) {
 struct PageRun {
     std::vector<TerminalShot> checkpoints;
     std::vector<TerminalShot> title_frames;
+    std::vector<TerminalShot> reloaded_frames;
     std::map<std::string, std::vector<long>> facts;  // each report line by its first word
     std::string live_text;
     std::optional<std::string> saved;
@@ -94,7 +96,7 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
     {
         std::ofstream out(steps_file);
         for (const Step& step : steps)
-            out << (step.paste ? "paste " : "type ") << json_string(step.keys) << "\n";
+            out << step.how << " " << json_string(step.keys) << "\n";
     }
     std::istringstream out(
         run_node({"node", TALIVORNEXA_WEB_DRIVER, browser.puppeteer, browser.executable,
@@ -102,7 +104,7 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
                  run->folder.path / "errors"));
     std::string word;
     while (out >> word) {
-        if (word == "checkpoint" || word == "frame") {
+        if (word == "checkpoint" || word == "frame" || word == "reloaded") {
             std::string rest;
             std::getline(out, rest);
             std::istringstream shot(word + rest + "\n" + [&] {
@@ -112,7 +114,9 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
                     lines += line + "\n";
                 return lines;
             }());
-            (word == "frame" ? run->title_frames : run->checkpoints)
+            (word == "frame"      ? run->title_frames
+             : word == "reloaded" ? run->reloaded_frames
+                                  : run->checkpoints)
                 .push_back(read_shot(shot, SCREEN_ROWS, SCREEN_COLS, word));
             continue;
         }
@@ -173,8 +177,27 @@ std::vector<std::string> printed_run_keys() {
     return steps;
 }
 
-// The steps typed as a user would: the first two with line editing on the way, a block of
-// whole replies pasted at once, the rest typed as they are.
+// The canvas is 720x400 pixels shown at the largest whole multiple that fits the window:
+// windows that grow it and shrink it, its height or its width the bound.
+struct ScaleCase {
+    long window_width, window_height, scale;
+};
+const std::vector<ScaleCase> SCALE_CASES{
+    {800, 600, 1}, {1500, 900, 2}, {2300, 1250, 3}, {2300, 700, 1}, {1100, 1250, 1}};
+
+// The windows' sizes as drive.mjs takes them.
+std::string window_sizes() {
+    std::string sizes;
+    for (const ScaleCase& c : SCALE_CASES) {
+        sizes += (sizes.empty() ? "" : " ") + std::to_string(c.window_width) + "x" +
+                 std::to_string(c.window_height);
+    }
+    return sizes;
+}
+
+// The steps typed as a user would: the first two with line editing on the way, the window
+// resized at the next prompt, a block of whole replies pasted at once, the rest typed as
+// they are.
 std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
     // Each edited step gives the reply the run expects.
     const std::map<std::size_t, std::string> edited{
@@ -183,8 +206,10 @@ std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
     };
     constexpr std::size_t PASTED_FROM = 30;
     constexpr std::size_t PASTED_TO = 70;
+    constexpr std::size_t RESIZED_AT = 2;
     std::vector<Step> typed;
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i == RESIZED_AT) typed.push_back({"resize", window_sizes(), i});
         const bool pasted = i >= PASTED_FROM && i < PASTED_TO;
         if (pasted && (steps[i].find('\x1b') != std::string::npos || !steps[i].ends_with('\r'))) {
             throw std::logic_error("step " + std::to_string(i) + " is no whole reply to paste");
@@ -194,7 +219,8 @@ std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
             typed.back().steps = i + 1;
             continue;
         }
-        typed.push_back({pasted, edited.contains(i) ? edited.at(i) : steps[i], i + 1});
+        typed.push_back(
+            {pasted ? "paste" : "type", edited.contains(i) ? edited.at(i) : steps[i], i + 1});
     }
     return typed;
 }
@@ -398,19 +424,19 @@ TEST_P(WebPage, LoadsNothingBeyondItself) {
     EXPECT_EQ(whole_run(GetParam()).facts.at("loads"), std::vector<long>{0});
 }
 
-// The canvas is 720x400 pixels shown at the largest whole multiple that fits the window.
+// Resized at a prompt, the screen is scaled anew and its pixels stay as they were (the
+// run's checkpoints above hold its cells after the resize).
 TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
     const std::vector<long>& scale = whole_run(GetParam()).facts.at("scale");
-    struct Case {
-        long window_width, window_height, scale;
-    };
-    const std::vector<Case> cases{{800, 600, 1}, {1500, 900, 2}, {2300, 1250, 3}};
-    ASSERT_EQ(scale.size(), cases.size() * 5);
+    const std::vector<ScaleCase>& cases = SCALE_CASES;
+    constexpr std::size_t PER_CASE = 6;
+    ASSERT_EQ(scale.size(), cases.size() * PER_CASE);
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const long* got = &scale[i * 5];
+        const long* got = &scale[i * PER_CASE];
         EXPECT_EQ(got[0], cases[i].window_width);
         EXPECT_EQ(got[2], 720 * cases[i].scale) << "window " << got[0] << "x" << got[1];
         EXPECT_EQ(got[3], 400 * cases[i].scale) << "window " << got[0] << "x" << got[1];
+        EXPECT_EQ(got[5], 1) << "window " << got[0] << "x" << got[1];
     }
 }
 
@@ -436,11 +462,44 @@ TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
     std::vector<std::string> replies = whole_run_replies();
     replies[0] = std::string(1 << 20, 'R');
     // Line ends as Windows writes them, each one Enter.
-    const auto run = drive(GetParam(), {{true, joined_lines(replies, "\r\n"), replies.size()}});
+    const auto run = drive(GetParam(), {{"paste", joined_lines(replies, "\r\n"), replies.size()}});
     ASSERT_EQ(run->checkpoints.size(), 1u);
     EXPECT_EQ(page_differs(run->checkpoints[0], model_screen_after(typed_replies(replies)), false),
               "");
     EXPECT_EQ(run->facts.at("answered-during-paste"), std::vector<long>{1});
+}
+
+// The browser's own ways mid-run: the tab hidden during the title and at a prompt (its
+// timers held where the browser lets them be) and shown again, a tap on the screen and an
+// on-screen keyboard's typing, then a reload. The run goes on where it was each time, and
+// the reload starts a new one from the title.
+TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload) {
+    const std::vector<std::string> keys = whole_run_keys();
+    const std::vector<Step> steps{{"hide", "", 0},   {"type", keys[0], 1},
+                                  {"hide", "", 1},   {"touch", "9\x7f" + keys[1], 2},
+                                  {"reload", "", 0}, {"type", keys[0], 1}};
+    const auto run = drive(GetParam(), steps);
+    // Hidden first while the title flashed (the cursor hidden), then at the next prompt.
+    EXPECT_EQ(run->facts.at("hidden"), (std::vector<long>{0, 1}));
+    EXPECT_EQ(run->facts.at("tap-focus"), std::vector<long>{1});
+
+    const std::vector<Screen> frames = model_title_frames();
+    ASSERT_EQ(run->title_frames.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(page_differs(run->title_frames[i], frames[i], false), "") << "frame " << i;
+    ASSERT_EQ(run->reloaded_frames.size(), 1u);
+    EXPECT_EQ(page_differs(run->reloaded_frames[0], frames[0], false), "");
+
+    const std::vector<Screen> screens = model_screens(keys);
+    std::vector<std::size_t> expected;
+    for (const Step& step : steps) {
+        if (step.how != "hide") expected.push_back(step.steps);
+    }
+    ASSERT_EQ(run->checkpoints.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(page_differs(run->checkpoints[k], screens[expected[k]], true), "")
+            << "checkpoint " << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, WebPage, ::testing::Values(FIREFOX, CHROMIUM),
