@@ -1,7 +1,8 @@
 // A whole run typed into the built program on a pseudo-terminal, what it sent replayed
 // through real terminal engines (xterm.js, libvterm), and each prompt's terminal held
 // against the program's in-memory screen at that prompt: every cell's character and
-// colours, and the cursor. Nothing was sent that the TERM's terminfo entry lacks.
+// colours, and the cursor; before that, the title through each of its colours in order.
+// Nothing was sent that the TERM's terminfo entry lacks.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,26 @@ std::string differences(const TerminalShot& want, const TerminalShot& got, bool 
     }
     if (got.cursor_hidden) line << "; the cursor hidden";
     return line.str();
+}
+
+// The cells alone: the title is drawn with the cursor hidden wherever it was left.
+bool same_cells(const TerminalShot& want, TerminalShot got) {
+    got.cursor_row = want.cursor_row;
+    got.cursor_col = want.cursor_col;
+    got.cursor_hidden = false;
+    return differences(want, got, false).empty();
+}
+
+// How many of the title's frames the terminal showed in their order, looked at before
+// each escape sequence up to the name prompt.
+std::size_t title_frames_in_order(const std::vector<TerminalShot>& shots,
+                                  const std::vector<Screen>& frames, int rows, int cols) {
+    std::size_t next = 0;
+    for (const TerminalShot& shot : shots) {
+        if (next < frames.size() && same_cells(expected_shot(frames[next], rows, cols, true), shot))
+            ++next;
+    }
+    return next;
 }
 
 enum class Engine { XtermJs, Libvterm };
@@ -209,11 +230,26 @@ TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     for (std::size_t offset : run.checkpoints)
         offsets.push_back(before.size() + offset);
     const std::string seen = before + run.output;
-    const std::vector<TerminalShot> shots = c.engine == Engine::XtermJs
-                                                ? xterm_replay(seen, c.rows, c.cols, offsets)
-                                                : libvterm_replay(seen, c.rows, c.cols, offsets);
+    const auto replay = [&](const std::vector<std::size_t>& at) {
+        return c.engine == Engine::XtermJs ? xterm_replay(seen, c.rows, c.cols, at)
+                                           : libvterm_replay(seen, c.rows, c.cols, at);
+    };
+    const std::vector<TerminalShot> shots = replay(offsets);
     ASSERT_EQ(shots.size(), screens.size() + 1);
     EXPECT_TRUE(shots.front().cursor_hidden) << "the cursor shows on the title";
+
+    // A smaller terminal's size notice stands over the title's blank rows.
+    if (c.color && c.rows >= SCREEN_ROWS) {
+        std::vector<std::size_t> title_offsets;
+        for (std::size_t at = seen.find('\x1b', before.size());
+             at < before.size() + run.checkpoints[0]; at = seen.find('\x1b', at + 1)) {
+            title_offsets.push_back(at);
+        }
+        const std::vector<Screen> frames = model_title_frames();
+        EXPECT_EQ(title_frames_in_order(replay(title_offsets), frames, c.rows, c.cols),
+                  frames.size())
+            << "the title did not flash through its colours in order";
+    }
 
     std::ostringstream report;
     int checkpoints_wrong = 0;
