@@ -122,7 +122,7 @@ void other_terminal_rows(const std::string& id, const std::string& label, const 
         "ncurses " + bytes_text(ncurses_total),
         fixed(static_cast<double>(total) / static_cast<double>(ncurses_total), 2), "< ncurses",
         total < ncurses_total);
-    row("   TERM=" + std::string(term) + ", " + note, "",
+    row("   TERM=" + std::string(term) + (note.empty() ? "" : ", " + note), "",
         "plain transcript " + bytes_text(transcript_bytes),
         fixed(static_cast<double>(total) / static_cast<double>(transcript_bytes), 2), "", true);
     // A reply that wraps scrolls in a row, which some terminal types need written out cell
@@ -194,8 +194,7 @@ bool web_rows() {
         "<= " + fixed(WEB_KEY_GOAL_MS, 0) + " ms", figure["key-ms-max"] <= WEB_KEY_GOAL_MS);
     row("   median", ms("key-ms-median", 2), "", "", "", true);
     row("9. WebAssembly memory", mib(static_cast<long>(figure["wasm-memory-bytes"] / 1024)),
-        "Firefox, all processes " + mib(static_cast<long>(figure["browser-rss-kib"])), "", "",
-        true);
+        "Firefox, in all " + mib(static_cast<long>(figure["browser-rss-kib"])), "", "", true);
     return true;
 }
 
@@ -273,7 +272,7 @@ int main() {
     const double vt220_to_xterm = ratio(vt220.run.total_bytes, terminal.total_bytes);
     row("   against xterm", "", TERM_NAME + std::string(" ") + bytes_text(terminal.total_bytes),
         fixed(vt220_to_xterm, 2), "<= 2 x xterm", vt220_to_xterm <= OTHER_SPELLING_GOAL);
-    other_terminal_rows("e", "urxvt", URXVT_TERM_NAME, "38;5 colours", urxvt, transcript_bytes);
+    other_terminal_rows("e", "urxvt", URXVT_TERM_NAME, "", urxvt, transcript_bytes);
     row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",
         "cat of transcript " + fixed(cat.median_ms, 2) + " ms", fixed(to_cat, 2), "<= 2 x cat",
         to_cat <= TIME_GOAL);
