@@ -174,6 +174,15 @@ bool web_rows() {
         std::fprintf(stderr, "bench: the web page's run failed: %s\n", e.what());
         return false;
     }
+    // A figure the run never gave would read as 0 and meet every goal.
+    for (const char* name :
+         {"site-bytes", "site-gzip-bytes", "first-frame-ms", "load-ms", "first-frame-after-load-ms",
+          "key-ms-max", "key-ms-median", "keys", "wasm-memory-bytes", "browser-rss-kib"}) {
+        if (!figure.contains(name)) {
+            std::fprintf(stderr, "bench: the web page's run gave no %s\n", name);
+            return false;
+        }
+    }
     const auto bytes = [&](const char* name) {
         return bytes_text(static_cast<std::size_t>(figure[name]));
     };

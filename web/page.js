@@ -128,8 +128,8 @@
   }
 
   // Keys as the program takes them: the kind of key above `keyShift`, a typed character's
-  // Unicode value below. The kinds come from the program.
-  let keyShift = 21;
+  // Unicode value below. The shift and the kinds come from the program.
+  let keyShift = null;
   let kinds = null;
   const queue = [];
   let head = 0;

@@ -1,8 +1,6 @@
 // Scripted runs in 8-bit and multibyte locales: the name is read in the locale's set, the
 // transcript and the saved copy are written in it, and the spooler still gets UTF-8.
 
-#include <locale.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,20 +9,15 @@
 #include <vector>
 
 #include "run/expected_rows.h"
+#include "support/locale_installed.h"
 #include "support/program_sandbox.h"
+#include "support/terminal_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* LOCALE = "en_US.ISO-8859-1";
-
-bool locale_installed(const char* name) {
-    const locale_t locale = newlocale(LC_CTYPE_MASK, name, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
-}
 
 // The name typed, every statement left at 0, and a hard copy asked for.
 std::string input(const std::string& name) {
@@ -41,11 +34,8 @@ class LocaleRun {
     }
 
     std::string saved_report() const {
-        for (const auto& entry : fs::directory_iterator(sandbox_.working_folder())) {
-            if (entry.path().filename().string().starts_with("talivornexa-report-"))
-                return read_file(entry.path()).value_or("");
-        }
-        return "(none saved)";
+        const std::vector<fs::path> saved = saved_reports(sandbox_.working_folder());
+        return saved.empty() ? "(none saved)" : read_file(saved.front()).value_or("");
     }
 
     ProgramSandbox sandbox_;
@@ -61,14 +51,6 @@ class EightBitLocale : public testing::Test, protected LocaleRun {
     ProgramOutcome run() { return LocaleRun::run(LOCALE, "Ren\xE9"); }
 };
 
-bool has_high_control(const std::string& bytes) {
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte < 0xA0) return true;
-    }
-    return false;
-}
-
 TEST_F(EightBitLocale, TheTranscriptAndTheSavedCopyAreInLatin1) {
     const ProgramOutcome outcome = run();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -80,7 +62,7 @@ TEST_F(EightBitLocale, TheTranscriptAndTheSavedCopyAreInLatin1) {
         "\n" + std::string(20, ' ') + "|              TALIVORNEXA" + std::string(14, ' ') + "|\n";
     EXPECT_NE(out.find(box_top), std::string::npos) << out.substr(0, 1000);
     EXPECT_NE(out.find(box_title), std::string::npos) << out.substr(0, 1000);
-    EXPECT_FALSE(has_high_control(out));
+    EXPECT_EQ(high_controls(out), "");
     EXPECT_NE(saved_report().find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos)
         << saved_report();
 }

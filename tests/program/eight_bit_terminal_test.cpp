@@ -2,7 +2,6 @@
 // of its own, shown by libvterm with UTF-8 off; and through luit, which shows a Latin-1
 // program on a UTF-8 terminal as a user of one sees it.
 
-#include <locale.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "support/locale_installed.h"
 #include "support/pty_program.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"
@@ -26,13 +26,6 @@ constexpr const char* LOCALE = "en_US.ISO-8859-1";
 constexpr const char* LUIT = "/usr/bin/luit";
 constexpr milliseconds FIRST_LIMIT{20000};
 constexpr milliseconds LIMIT{5000};
-
-bool locale_installed() {
-    const locale_t locale = newlocale(LC_CTYPE_MASK, LOCALE, locale_t{});
-    if (locale == locale_t{}) return false;
-    freelocale(locale);
-    return true;
-}
 
 const std::vector<std::string> ENVIRONMENT = {"TERM=xterm-256color", std::string("LANG=") + LOCALE,
                                               "PATH=/nonexistent"};
@@ -60,7 +53,7 @@ bool shows_box_top(const std::string& output, bool utf8) {
 const std::string PROMPT = "Hello, what is your name?";
 
 TEST(EightBitTerminal, GetsTheBoxAsLinesAndReadsTypedLatin1) {
-    if (!locale_installed())
+    if (!locale_installed(LOCALE))
         GTEST_SKIP() << LOCALE << " is not installed; scripts/deps.sh test makes it";
     PtyProgram program({TALIVORNEXA_BINARY}, ENVIRONMENT, 25, 80);
     const auto& out = program.output();
@@ -81,7 +74,7 @@ TEST(EightBitTerminal, GetsTheBoxAsLinesAndReadsTypedLatin1) {
 }
 
 TEST(EightBitTerminal, ThroughLuitShowsTheBoxAndTheTypedName) {
-    if (!locale_installed())
+    if (!locale_installed(LOCALE))
         GTEST_SKIP() << LOCALE << " is not installed; scripts/deps.sh test makes it";
     if (access(LUIT, X_OK) != 0)
         GTEST_SKIP() << LUIT << " is missing; scripts/deps.sh test installs it";
@@ -102,7 +95,7 @@ TEST(EightBitTerminal, ThroughLuitShowsTheBoxAndTheTypedName) {
 // Typed at the terminal with standard output to a file: the terminal shows the screens,
 // and the file gets them as plain lines in the same set.
 TEST(EightBitTerminal, TheTranscriptOfATypedRunIsInLatin1) {
-    if (!locale_installed())
+    if (!locale_installed(LOCALE))
         GTEST_SKIP() << LOCALE << " is not installed; scripts/deps.sh test makes it";
     TemporaryFolder folder;
     const std::string transcript = (folder.path / "transcript.txt").string();

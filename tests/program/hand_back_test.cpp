@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "content/statement_table.h"
+#include "support/comes_true.h"
 #include "support/process_state.h"
 #include "support/program_in_shell.h"
+#include "support/program_sandbox.h"
 #include "support/pty_program.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"
@@ -32,15 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-// Looks again and again until `holds` or the time is over; says which.
-bool comes_true(const std::function<bool()>& holds, milliseconds limit = milliseconds(20000)) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() >= give_up) return false;
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    return true;
-}
+// How long a test looks for what it waits for.
+constexpr milliseconds LOOK_LIMIT{20000};
 
 // Whether `signal` is still waiting to be taken by process `pid`.
 bool signal_pending(pid_t pid, int signal) {
@@ -169,18 +164,17 @@ TEST(HandBack, ASignalEndsTheWaitForAReaderThatStoppedAndTheCopyIsStillSaved) {
     const pid_t program = run.pid();
     ASSERT_GT(program, 0);
     // The closing screen is up and the terminal given back; only the lines are left.
-    ASSERT_TRUE(comes_true([&] {
-        return run.pane().text().find("Thank you for using") != std::string::npos &&
-               run.pane().cursor_visible() && process_state(program) == 'S';
-    })) << run.seen();
+    ASSERT_TRUE(comes_true(
+        [&] {
+            return run.pane().text().find("Thank you for using") != std::string::npos &&
+                   run.pane().cursor_visible() && process_state(program) == 'S';
+        },
+        LOOK_LIMIT))
+        << run.seen();
     ASSERT_EQ(kill(program, SIGTERM), 0);
     EXPECT_EQ(not_handed_back(run, "143"), "");
     // Asked to end, the program does not wait for the spooler: the copy is saved.
-    std::vector<fs::path> saved;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with("talivornexa-report-"))
-            saved.push_back(entry.path());
-    }
+    const std::vector<fs::path> saved = saved_reports(dir);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_NE(read_file(saved[0]).value_or("").find("Value test results for: Ann"),
               std::string::npos);
@@ -210,9 +204,10 @@ TEST(HandBack, TwoSignalsWhileTheLastWriteWaitsStillGiveTheTerminalBack) {
     program.suspend_output();
     program.type("\r");
     const auto writing = [&] { return asleep_writing(program.pid(), STDOUT_FILENO); };
-    ASSERT_TRUE(comes_true(writing)) << "the last write never waited";
+    ASSERT_TRUE(comes_true(writing, LOOK_LIMIT)) << "the last write never waited";
     ASSERT_EQ(kill(program.pid(), SIGINT), 0);
-    ASSERT_TRUE(comes_true([&] { return !signal_pending(program.pid(), SIGINT) && writing(); }));
+    ASSERT_TRUE(comes_true([&] { return !signal_pending(program.pid(), SIGINT) && writing(); },
+                           LOOK_LIMIT));
     ASSERT_EQ(kill(program.pid(), SIGINT), 0);
     program.resume_output();
 

@@ -42,13 +42,7 @@ class Program : public testing::Test {
 
     // The copies the program saved in its working folder.
     std::vector<fs::path> saved_reports() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(sandbox_.working_folder())) {
-            if (entry.path().filename().string().starts_with("talivornexa-report-")) {
-                found.push_back(entry.path());
-            }
-        }
-        return found;
+        return ::saved_reports(sandbox_.working_folder());
     }
 
     ProgramSandbox sandbox_;

@@ -18,6 +18,7 @@
 
 #include "console/cp437.h"
 #include "console/posix/terminal/capabilities.h"
+#include "support/scoped_env.h"
 #include "support/temporary_folder.h"
 #include "support/terminal_check.h"
 #include "support/terminal_shot.h"
@@ -114,8 +115,7 @@ bool same_cells(const TerminalShot& want, TerminalShot got) {
     return differences(want, got, false).empty();
 }
 
-// How many of the title's frames the terminal showed in their order, looked at before
-// each escape sequence up to the name prompt.
+// How many of the title's frames the terminal showed in their order.
 std::size_t title_frames_in_order(const std::vector<TerminalShot>& shots,
                                   const std::vector<Screen>& frames, int rows, int cols) {
     std::size_t next = 0;
@@ -155,18 +155,8 @@ class CompiledEntry {
         std::ofstream(file) << source;
         const std::string command = "tic -x -o '" + folder_.path.string() + "' '" + file + "'";
         compiled_ = std::system(command.c_str()) == 0;
-        if (const char* old = std::getenv("TERMINFO")) saved_ = old;
-        ::setenv("TERMINFO", folder_.path.c_str(), 1);
+        terminfo_.emplace("TERMINFO", folder_.path.string());
     }
-    ~CompiledEntry() {
-        if (saved_) {
-            ::setenv("TERMINFO", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("TERMINFO");
-        }
-    }
-    CompiledEntry(const CompiledEntry&) = delete;
-    CompiledEntry& operator=(const CompiledEntry&) = delete;
 
     bool compiled() const { return compiled_; }
     std::string setting() const { return "TERMINFO=" + folder_.path.string(); }
@@ -174,7 +164,7 @@ class CompiledEntry {
   private:
     TemporaryFolder folder_;
     bool compiled_ = false;
-    std::optional<std::string> saved_;
+    std::optional<ScopedEnv> terminfo_;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -230,24 +220,33 @@ TEST_P(RealTerminal, ShowsTheProgramsOwnScreenAtEveryPrompt) {
     for (std::size_t offset : run.checkpoints)
         offsets.push_back(before.size() + offset);
     const std::string seen = before + run.output;
-    const auto replay = [&](const std::vector<std::size_t>& at) {
-        return c.engine == Engine::XtermJs ? xterm_replay(seen, c.rows, c.cols, at)
-                                           : libvterm_replay(seen, c.rows, c.cols, at);
+    // The title is looked at before each escape sequence up to the name prompt; a smaller
+    // terminal's size notice stands over its blank rows, so only where the screen fits.
+    const bool title_checked = c.color && c.rows >= SCREEN_ROWS;
+    std::vector<std::size_t> looks = offsets;
+    for (std::size_t at = seen.find('\x1b', before.size()); title_checked && at < offsets[1];
+         at = seen.find('\x1b', at + 1)) {
+        looks.push_back(at);
+    }
+    std::sort(looks.begin(), looks.end());
+    // One replay for every look, each engine's run of the bytes made once.
+    const std::vector<TerminalShot> seen_shots = c.engine == Engine::XtermJs
+                                                     ? xterm_replay(seen, c.rows, c.cols, looks)
+                                                     : libvterm_replay(seen, c.rows, c.cols, looks);
+    ASSERT_EQ(seen_shots.size(), looks.size());
+    const auto shot_at = [&](std::size_t offset) {
+        return seen_shots[static_cast<std::size_t>(
+            std::lower_bound(looks.begin(), looks.end(), offset) - looks.begin())];
     };
-    const std::vector<TerminalShot> shots = replay(offsets);
+    std::vector<TerminalShot> shots;
+    for (std::size_t offset : offsets)
+        shots.push_back(shot_at(offset));
     ASSERT_EQ(shots.size(), screens.size() + 1);
     EXPECT_TRUE(shots.front().cursor_hidden) << "the cursor shows on the title";
 
-    // A smaller terminal's size notice stands over the title's blank rows.
-    if (c.color && c.rows >= SCREEN_ROWS) {
-        std::vector<std::size_t> title_offsets;
-        for (std::size_t at = seen.find('\x1b', before.size());
-             at < before.size() + run.checkpoints[0]; at = seen.find('\x1b', at + 1)) {
-            title_offsets.push_back(at);
-        }
+    if (title_checked) {
         const std::vector<Screen> frames = model_title_frames();
-        EXPECT_EQ(title_frames_in_order(replay(title_offsets), frames, c.rows, c.cols),
-                  frames.size())
+        EXPECT_EQ(title_frames_in_order(seen_shots, frames, c.rows, c.cols), frames.size())
             << "the title did not flash through its colours in order";
     }
 

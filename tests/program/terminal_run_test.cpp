@@ -13,6 +13,7 @@
 
 #include "run/expected_rows.h"
 #include "support/process_gone.h"
+#include "support/program_sandbox.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"
 #include "support/tmux_session.h"
@@ -192,11 +193,7 @@ TEST(RunInTerminal, WhileTheSpoolerRunsTheScreenSaysSoAndAnEndingSignalSavesTheC
                 << after;
         }
         EXPECT_TRUE(process_gone_within(program, std::chrono::seconds(15)));
-        std::vector<fs::path> saved;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.path().filename().string().starts_with("talivornexa-report-"))
-                saved.push_back(entry.path());
-        }
+        const std::vector<fs::path> saved = saved_reports(dir);
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_TRUE(read_file(saved[0]).value_or("").starts_with(RESULTS_HEADER + "Alex\n"));
         pid_t helper = 0;

@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/cp437.h"
-#include "console/plain_display.h"
 #include "content/statement_table.h"
 #include "run/questionnaire.h"
-#include "support/memory_printer.h"
 #include "support/pty_program.h"
 #include "support/read_file.h"
-#include "support/script_keyboard.h"
-#include "support/string_sink.h"
 #include "support/temporary_folder.h"
 #include "support/terminal_check.h"
 #include "support/typed_run.h"
@@ -61,24 +56,6 @@ std::vector<std::string> replies() {
     return {whole.begin(), whole.begin() + 9};
 }
 
-// The program's own plain lines for these replies, the input ending after them.
-std::string plain_transcript(const std::vector<std::string>& replies) {
-    std::string lines;
-    for (const std::string& reply : replies)
-        lines += reply + "\n";
-    StringSink sink;
-    PlainDisplay display(sink);
-    ScriptKeyboard keyboard(lines);
-    Console console(display, keyboard);
-    MemoryPrinter printer;
-    try {
-        run_questionnaire(console, printer);
-    } catch (const InputEnded&) {
-    }
-    console.finish();
-    return sink.data;
-}
-
 std::string with_crlf(const std::string& lines) {
     std::string out;
     for (const char c : lines)
@@ -103,7 +80,11 @@ TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
     std::vector<Screen> screens;
     for (std::size_t k = 0; k <= keys.size(); ++k)
         screens.push_back(model_screen_after({keys.begin(), keys.begin() + k}));
-    const std::string transcript = plain_transcript(typed);
+    std::string lines;
+    for (const std::string& reply : typed)
+        lines += reply + "\n";
+    // The program's own plain lines for these replies, the input ending after them.
+    const std::string transcript = model_plain_lines(lines, false);
     ASSERT_NE(transcript.find("Hello, what is your name? Robin\n"), std::string::npos);
 
     for (const Wiring& wiring : WIRINGS) {
@@ -112,9 +93,6 @@ TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
         const std::string in = (folder.path / "replies").string();
         const std::string out = (folder.path / "written").string();
         const std::string err = (folder.path / "stderr").string();
-        std::string lines;
-        for (const std::string& reply : typed)
-            lines += reply + "\n";
         { std::ofstream(in, std::ios::binary) << lines; }
         PtyProgram program(
             {"/bin/bash", "-c", wiring.command},

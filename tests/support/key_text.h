@@ -11,6 +11,24 @@ constexpr std::string_view ENTER_KEY = "\r";
 constexpr std::string_view F1_KEY = "\x1BOP";
 constexpr std::string_view REDRAW_KEY = "\x0C";
 
+// Bytes as they read in a message: ESC named, every other control and every byte from
+// 0x7F up as \xNN ("ESC OP", "Ann\x0d").
+inline std::string printable(std::string_view bytes) {
+    constexpr std::string_view HEX = "0123456789abcdef";
+    std::string text;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == 0x1b) {
+            text += "ESC ";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            text.append("\\x").append(1, HEX[byte >> 4]).append(1, HEX[byte & 15]);
+        } else {
+            text += ch;
+        }
+    }
+    return text;
+}
+
 // Keys as text, for tests to compare: a character as itself, every other key by what it
 // does, in angle brackets ("Ann<enter>").
 inline std::string key_text(const Key& key) {

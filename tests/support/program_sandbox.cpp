@@ -91,3 +91,12 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
     outcome.out = read_file(dir_ / "stdout").value_or("");
     return outcome;
 }
+
+std::vector<std::filesystem::path> saved_reports(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("talivornexa-report-"))
+            found.push_back(entry.path());
+    }
+    return found;
+}

@@ -62,3 +62,6 @@ class ProgramSandbox {
     std::filesystem::path dir_;
     std::filesystem::path cwd_;
 };
+
+// The copies of the report the program saved in `folder`, in no particular order.
+std::vector<std::filesystem::path> saved_reports(const std::filesystem::path& folder);

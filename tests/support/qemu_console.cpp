@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/json_string.h"
 #include "support/read_file.h"
 
 namespace {
@@ -44,15 +45,6 @@ constexpr int CRTC_CURSOR_HIGH = 0x0E;
 constexpr int CRTC_CURSOR_LOW = 0x0F;
 constexpr int CRTC_DISPLAY_END = 0x12;
 constexpr int CURSOR_DISABLED = 0x20;
-
-std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + "\"";
-}
 
 // The string value of `"return": "..."` in an answer, with the escapes its text holds.
 std::string returned_string(const std::string& answer) {

@@ -7,6 +7,7 @@
 
 #include "console/cp437.h"
 #include "console/posix/terminal/renderer.h"
+#include "support/key_text.h"
 
 namespace {
 
@@ -414,7 +415,7 @@ std::string SequenceListing::unlisted(std::string_view bytes) const {
             continue;
         }
         const std::string_view sequence = bytes.substr(at, length);
-        if (!lists(sequence)) return shown(sequence) + " at byte " + std::to_string(at);
+        if (!lists(sequence)) return printable(sequence) + " at byte " + std::to_string(at);
         at += length - 1;
     }
     return "";
@@ -437,22 +438,6 @@ bool SequenceListing::sends_any(std::string_view bytes) const {
         at += length - 1;
     }
     return false;
-}
-
-std::string shown(std::string_view sequence) {
-    std::string text;
-    for (const char ch : sequence) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte == 0x1b) {
-            text += "ESC ";
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            text += "\\x" + std::string(1, "0123456789abcdef"[byte >> 4]) +
-                    "0123456789abcdef"[byte & 15];
-        } else {
-            text += ch;
-        }
-    }
-    return text;
 }
 
 std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps) {

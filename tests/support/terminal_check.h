@@ -69,9 +69,6 @@ class SequenceListing {
     std::set<std::string> sgr_codes_;
 };
 
-// A control sequence as it reads: ESC and the control characters named.
-std::string shown(std::string_view sequence);
-
 // Every byte 0x80-0x9F in `bytes`, with its offset, which an 8-bit terminal takes for a C1
 // control; "" if there is none.
 std::string high_controls(std::string_view bytes);

@@ -9,10 +9,12 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
+#include "console/plain_display.h"
 #include "run/questionnaire.h"
 #include "run/title_screen.h"
 #include "support/memory_printer.h"
 #include "support/script_keyboard.h"
+#include "support/string_sink.h"
 #include "support/temporary_folder.h"
 #include "support/vterm_terminal.h"
 
@@ -68,18 +70,11 @@ class TypedKeys : public Keyboard {
     ScriptKeyboard keys_;
 };
 
-std::string joined(const std::vector<std::string>& steps, std::size_t count) {
-    std::string keys;
-    for (std::size_t i = 0; i < count; ++i)
-        keys += steps[i];
-    return keys;
-}
-
 // The screen once the first `count` steps are typed; `finished` tells whether the run
 // was over by then.
 Screen model_screen(const std::vector<std::string>& steps, std::size_t count, bool& finished) {
     NoDisplay display;
-    TypedKeys keyboard(joined(steps, count));
+    TypedKeys keyboard(joined({steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count)}));
     Console console(display, keyboard);
     MemoryPrinter printer;
     finished = true;
@@ -103,23 +98,6 @@ bool prompt_shown(const VtermTerminal& terminal, const Screen& screen) {
     }
     return true;
 }
-
-}  // namespace
-
-std::string printable(std::string_view keys) {
-    std::string text;
-    for (const char c : keys) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            text += c;
-        } else {
-            text.append("<").append(std::to_string(byte)).append(">");
-        }
-    }
-    return text;
-}
-
-namespace {
 
 // Typed at a statement before the reply that answers it: off the scale, and 99 to see
 // statement 30 (not answered yet) and 5 again (first 8, off the scale), or to give up
@@ -307,4 +285,25 @@ WholeRun run_whole(int rows, int cols, const std::string& term,
     }
     run.output = program.output();
     return run;
+}
+
+std::string joined(const std::vector<std::string>& steps) {
+    std::string keys;
+    for (const std::string& step : steps)
+        keys += step;
+    return keys;
+}
+
+std::string model_plain_lines(const std::string& keys, bool typed) {
+    StringSink sink;
+    PlainDisplay display(sink);
+    ScriptKeyboard keyboard(keys, typed);
+    Console console(display, keyboard);
+    MemoryPrinter printer;
+    try {
+        run_questionnaire(console, printer);
+    } catch (const InputEnded&) {
+    }
+    console.finish();
+    return sink.data;
 }

@@ -10,9 +10,6 @@
 #include "support/key_text.h"
 #include "support/pty_program.h"
 
-// Keys as text for a message: controls as their codes in angle brackets.
-std::string printable(std::string_view keys);
-
 // One whole run as a user types it, reply by reply, as lines (piped, each ended with
 // Enter when typed): the name, the 100 statements with values across the scale, replies
 // off the scale, a reply corrected with Backspace, Enter alone, revisits with 99 (one of
@@ -24,6 +21,13 @@ const std::vector<std::string>& whole_run_replies();
 // Ctrl-L. Each step must change what the terminal shows (a key that does nothing goes in
 // one step with one that does). These are the replies, each ended with Enter.
 std::vector<std::string> typed_replies(const std::vector<std::string>& replies);
+
+// The steps one after the other, as one script of keys.
+std::string joined(const std::vector<std::string>& steps);
+
+// The plain lines the program writes (--plain, a pipe) for `keys`, decoded as on a raw
+// terminal when `typed`; the input may end before the run does.
+std::string model_plain_lines(const std::string& keys, bool typed);
 
 // The whole run typed: its replies ended with Enter, with at statement 10 a reply half
 // typed and F1, then the rest of the reply, and at the statement a revisit shows its

@@ -14,16 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/cp437.h"
-#include "console/plain_display.h"
-#include "run/questionnaire.h"
-#include "support/memory_printer.h"
+#include "support/json_string.h"
 #include "support/node_script.h"
 #include "support/program_sandbox.h"
 #include "support/read_file.h"
-#include "support/script_keyboard.h"
-#include "support/string_sink.h"
 #include "support/temporary_folder.h"
 #include "support/typed_run.h"
 
@@ -59,23 +54,6 @@ struct Step {
     std::string keys;
     std::size_t steps = 0;  // how many of the run's steps are typed once it is
 };
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 // What the page showed and gave, as drive.mjs reports it.
 struct PageRun {
@@ -223,21 +201,6 @@ std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
             {pasted ? "paste" : "type", edited.contains(i) ? edited.at(i) : steps[i], i + 1});
     }
     return typed;
-}
-
-// The run's plain lines as the program writes them with --plain, for these keys typed.
-std::string plain_lines(const std::vector<std::string>& steps) {
-    StringSink sink;
-    PlainDisplay display(sink);
-    std::string keys;
-    for (const std::string& step : steps)
-        keys += step;
-    ScriptKeyboard keyboard(keys, true);
-    Console console(display, keyboard);
-    MemoryPrinter printer;
-    run_questionnaire(console, printer);
-    console.finish();
-    return sink.data;
 }
 
 // The replies as lines, each ended with `line_end`.
@@ -401,8 +364,9 @@ TEST_P(WebPage, JoinsLineDrawingCharactersAcrossTheNinthColumn) {
 // The live region holds the plain lines of the same keys typed (F1's scale among them),
 // and where no F1 is typed those are the Linux program's --plain transcript.
 TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameKeys) {
-    EXPECT_EQ(whole_run(GetParam()).live_text, plain_lines(printed_run_keys()));
-    EXPECT_EQ(plain_lines(typed_replies(printed_run_replies())), linux().transcript);
+    EXPECT_EQ(whole_run(GetParam()).live_text, model_plain_lines(joined(printed_run_keys()), true));
+    EXPECT_EQ(model_plain_lines(joined(typed_replies(printed_run_replies())), true),
+              linux().transcript);
 }
 
 TEST_P(WebPage, PrintsTheLinuxPageOnOnePageAndOffersItsBytesAsAFile) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "support/comes_true.h"
 #include "support/process_state.h"
 
 namespace {
@@ -94,9 +95,7 @@ TEST(WriteGivingWay, AWriteThatWaitsStopsWhenARequestToEndArrives) {
     bool was_waiting = false;
     std::atomic<bool> returned{false};
     const auto until = [](const std::function<bool()>& holds) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!holds() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        comes_true(holds, std::chrono::seconds(20), std::chrono::milliseconds(1));
     };
     std::thread asker([&] {
         until([&] { return was_waiting = asleep_writing(getpid(), pipe.fds[1]); });

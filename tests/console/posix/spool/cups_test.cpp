@@ -25,6 +25,7 @@
 #include "console/posix/spool/spool_printer.h"
 #include "console/posix/spool/test_support.h"
 #include "run/expected_rows.h"
+#include "support/comes_true.h"
 
 extern char** environ;
 
@@ -258,13 +259,12 @@ bool succeeded(const ProcessResult& r) {
 }
 
 bool queue_empty_within(std::chrono::seconds limit) {
-    const auto give_up = Clock::now() + limit;
-    while (Clock::now() < give_up) {
-        const ProcessResult r = run_tool("lpstat", {"-o", QUEUE});
-        if (succeeded(r) && r.out.empty()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return comes_true(
+        [] {
+            const ProcessResult r = run_tool("lpstat", {"-o", QUEUE});
+            return succeeded(r) && r.out.empty();
+        },
+        limit, 50ms);
 }
 
 TEST(SpoolCups, TheQueueDeviceReceivesTheReportByteForByte) {

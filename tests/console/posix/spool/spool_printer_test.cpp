@@ -72,12 +72,18 @@ class SpoolPrinterTest : public ::testing::Test {
         return read_file(bin / (name + ".input"));
     }
 
-    SpoolPrinter printer(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+    // The fake commands' folder, a copy saved in `folder`, at the end of a leap day.
+    SpoolSettings settings_saving_in(const std::string& folder) const {
         SpoolSettings settings;
-        settings.timeout = timeout;
         settings.search_path = bin.path();
-        settings.folders = test_folder(out.path());
+        settings.folders = test_folder(folder);
         settings.clock = [] { return LEAP_DAY_END; };
+        return settings;
+    }
+
+    SpoolPrinter printer(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        SpoolSettings settings = settings_saving_in(out.path());
+        settings.timeout = timeout;
         return SpoolPrinter(settings);
     }
 
@@ -273,10 +279,7 @@ TEST_F(SpoolPrinterTest, TheSpoolersMessageIsMadeSafeInTheUsersSet) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(out / SAVED_NAME);
         fake_command("lp", "printf '" + std::string(c.said) + "' >&2; exit 1");
-        SpoolSettings settings;
-        settings.search_path = bin.path();
-        settings.folders = test_folder(out.path());
-        settings.clock = [] { return LEAP_DAY_END; };
+        SpoolSettings settings = settings_saving_in(out.path());
         settings.charset = Charset::named(c.codeset);
         SpoolPrinter p(settings);
         print_sample(p);
@@ -345,11 +348,7 @@ TEST_F(SpoolPrinterTest, TheWatcherHearsWhoRunsAndACancelSavesThePageInstead) {
 
 // The caller is left the page to show the user in some other way.
 TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
-    SpoolSettings settings;
-    settings.search_path = bin.path();
-    settings.folders = test_folder(out / "gone");
-    settings.clock = [] { return LEAP_DAY_END; };
-    SpoolPrinter p(settings);
+    SpoolPrinter p(settings_saving_in(out / "gone"));
     print_sample(p);
 
     EXPECT_EQ(p.finish(),
@@ -363,10 +362,7 @@ TEST_F(SpoolPrinterTest, SaysWhySavingFailedTooAndKeepsThePage) {
 // stderr) is in the locale's set; the spooler, whose text filter reads UTF-8, gets UTF-8.
 TEST_F(SpoolPrinterTest, ThePageTheUserReadsIsInTheirSetAndTheSpoolerGetsUtf8) {
     const auto latin1_printer = [&](const std::string& directory) {
-        SpoolSettings settings;
-        settings.search_path = bin.path();
-        settings.folders = test_folder(directory);
-        settings.clock = [] { return LEAP_DAY_END; };
+        SpoolSettings settings = settings_saving_in(directory);
         settings.charset = Charset::named("ISO-8859-1");
         SpoolPrinter p(settings);
         p.put_line("Ren\x82 \xC9");  // code page 437: e acute and a box corner

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/read_file.h"
+#include "support/scoped_env.h"
 #include "support/temporary_folder.h"
 
 // The shared temporary folder, with its paths as strings as these tests build them.
@@ -32,28 +33,3 @@ inline void write_file(const std::string& path, const std::string& bytes, mode_t
     std::ofstream(path, std::ios::binary) << bytes;
     ::chmod(path.c_str(), mode);
 }
-
-// Sets an environment variable (or removes it) until the end of the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        apply(value);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() { apply(saved_); }
-
-  private:
-    void apply(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(name_, value->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-        ::tzset();
-    }
-
-    const char* name_;
-    std::optional<std::string> saved_;
-};

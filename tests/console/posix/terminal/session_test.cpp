@@ -1,6 +1,7 @@
 #include "console/posix/terminal/session.h"
 
 #include "console/end_requests.h"
+#include "support/comes_true.h"
 
 #include <gtest/gtest.h>
 
@@ -223,11 +224,8 @@ bool wait_ended_by(TerminalSession& session, const std::function<void()>& action
     const pid_t waiting = gettid();
     bool was_blocked = false;
     std::thread later([&] {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(was_blocked = blocked_in_poll(waiting)) &&
-               std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        was_blocked = comes_true([&] { return blocked_in_poll(waiting); }, std::chrono::seconds(20),
+                                 std::chrono::milliseconds(1));
         action();
     });
     session.wait(std::chrono::hours(1));  // a hang here is the failure

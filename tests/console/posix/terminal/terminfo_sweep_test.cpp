@@ -247,14 +247,6 @@ struct Judgement {
     std::string not_understood;
 };
 
-// Every reply of the whole run with its Enter, as one script.
-std::string whole_run_typed() {
-    std::string keys;
-    for (const std::string& step : typed_replies(whole_run_replies()))
-        keys += step;
-    return keys;
-}
-
 Judgement sweep(const EntrySet& set) {
     const TerminfoEntry& entry = set.entry;
     SCOPED_TRACE(set.names.front() + " (and " + std::to_string(set.names.size() - 1) +
@@ -265,7 +257,7 @@ Judgement sweep(const EntrySet& set) {
     if (!caps.addresses_cursor) return judgement;
     judgement.drawn = true;
     TerminalRun run;
-    EXPECT_NO_THROW(run = run_on_terminal(whole_run_typed(), caps));
+    EXPECT_NO_THROW(run = run_on_terminal(joined(typed_replies(whole_run_replies())), caps));
     if (run.frames.empty()) return judgement;
     const SequenceListing listed(entry.strings, ROWS, COLS);
     EXPECT_EQ(listed.unlisted(run.output), "");
