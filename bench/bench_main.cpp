@@ -112,11 +112,18 @@ OtherTerminal measure_on(const std::string& script, const char* term) {
     return other;
 }
 
+// A CR written before a line feed that the terminal gets as CR LF shows as CR CR LF.
+void line_end_row(const WireCount& wire) {
+    row("   line ends on the wire", std::to_string(wire.line_ends),
+        "of them CR CR LF " + std::to_string(wire.doubled_returns), "", "no CR CR LF",
+        wire.doubled_returns == 0);
+}
+
 // Rows 1x and 2x for another terminal type, each against ncurses on the same type.
 void other_terminal_rows(const std::string& id, const std::string& label, const char* term,
                          const std::string& note, const OtherTerminal& other,
                          std::size_t transcript_bytes) {
-    const std::size_t total = other.run.total_bytes;
+    const std::size_t total = other.run.total.bytes;
     const std::size_t ncurses_total = other.ncurses.total_bytes;
     row("1" + id + ". Bytes to the terminal, " + label, bytes_text(total),
         "ncurses " + bytes_text(ncurses_total),
@@ -125,6 +132,7 @@ void other_terminal_rows(const std::string& id, const std::string& label, const 
     row("   TERM=" + std::string(term) + (note.empty() ? "" : ", " + note), "",
         "plain transcript " + bytes_text(transcript_bytes),
         fixed(static_cast<double>(total) / static_cast<double>(transcript_bytes), 2), "", true);
+    line_end_row(other.run.total);
     // A reply that wraps scrolls in a row, which some terminal types need written out cell
     // by cell.
     const std::size_t most = max_of(other.echoes);
@@ -251,24 +259,25 @@ int main() {
     fs::remove_all(dir);
 
     const auto ratio = [](double a, double b) { return a / b; };
-    const double to_transcript = ratio(terminal.total_bytes, transcript_bytes);
-    const double to_ncurses = ratio(terminal.total_bytes, ncurses.total_bytes);
+    const double to_transcript = ratio(terminal.total.bytes, transcript_bytes);
+    const double to_ncurses = ratio(terminal.total.bytes, ncurses.total_bytes);
     const double to_cat = ratio(program.median_ms, cat.median_ms);
     const double static_to_cat = ratio(static_runtime.median_ms, cat.median_ms);
 
     std::printf(
         "One scripted run: %zu lines (name, 100 answers, bad replies, a revisit, no copy).\n"
-        "Terminal: 80x25 %s, typed key by key, line ends counted as CR LF (%zu draws, %zu "
-        "echoes).\n"
+        "Terminal: 80x25 %s, typed key by key, each line feed reaching it as CR LF as in raw "
+        "mode\n(%zu draws, %zu echoes: one a typed character, all after the title).\n"
         "Process: plain mode, median of %d runs each, taking turns, after one warm-up each.\n\n",
         bench_script_lines().size(), TERM_NAME, terminal.frames.size(), echoes.size(), REPEATS);
     line("Figure", "Measured", "Reference", "Ratio", "Goal", "Status");
     std::printf("%s\n", std::string(127, '-').c_str());
-    row("1. Bytes to the terminal, whole run", bytes_text(terminal.total_bytes),
+    row("1. Bytes to the terminal, whole run", bytes_text(terminal.total.bytes),
         "plain transcript " + bytes_text(transcript_bytes), fixed(to_transcript, 2),
         "<= " + fixed(TRANSCRIPT_GOAL, 2) + " x transcript", to_transcript <= TRANSCRIPT_GOAL);
     row("", "", "ncurses " + bytes_text(ncurses.total_bytes), fixed(to_ncurses, 2), "< ncurses",
-        terminal.total_bytes < ncurses.total_bytes);
+        terminal.total.bytes < ncurses.total_bytes);
+    line_end_row(terminal.total);
     row("2. Bytes per typed character, max", bytes_text(max_of(echoes)),
         "ncurses " + bytes_text(max_of(ncurses_echoes)), "", "<= 16 B",
         max_of(echoes) <= ECHO_GOAL);
@@ -278,8 +287,8 @@ int main() {
     other_terminal_rows("c", "linux", LINUX_TERM_NAME, "no SU or SD", linux_console,
                         transcript_bytes);
     other_terminal_rows("d", "vt220", VT220_TERM_NAME, "ESC D scrolls", vt220, transcript_bytes);
-    const double vt220_to_xterm = ratio(vt220.run.total_bytes, terminal.total_bytes);
-    row("   against xterm", "", TERM_NAME + std::string(" ") + bytes_text(terminal.total_bytes),
+    const double vt220_to_xterm = ratio(vt220.run.total.bytes, terminal.total.bytes);
+    row("   against xterm", "", TERM_NAME + std::string(" ") + bytes_text(terminal.total.bytes),
         fixed(vt220_to_xterm, 2), "<= 2 x xterm", vt220_to_xterm <= OTHER_SPELLING_GOAL);
     other_terminal_rows("e", "urxvt", URXVT_TERM_NAME, "", urxvt, transcript_bytes);
     row("3. Wall time of the run", fixed(program.median_ms, 2) + " ms",

@@ -485,3 +485,12 @@ std::string text_on_every_cell(int rows, int cols) {
     }
     return bytes;
 }
+
+std::string as_received(std::string_view written) {
+    std::string bytes;
+    for (const char ch : written) {
+        if (ch == '\n') bytes += '\r';
+        bytes += ch;
+    }
+    return bytes;
+}

@@ -36,6 +36,10 @@ std::vector<std::string> colored_erases(std::string_view bytes, std::string& bac
 // with the background reset, then set back. `background` is as above.
 std::string with_scrolls_in_default_color(std::string_view bytes, std::string& background);
 
+// What a terminal receives for `written` from a terminal device that sends each line feed
+// as CR LF (ONLCR, as raw mode leaves it): the bytes that wire_count counts.
+std::string as_received(std::string_view written);
+
 // The first control sequence or control character in `bytes` that a terminal with these
 // capabilities does not list, with its offset; "" if there is none.
 std::string unlisted_sequence(std::string_view bytes, const TerminalCaps& caps);

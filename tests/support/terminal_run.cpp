@@ -14,10 +14,12 @@
 
 namespace {
 
-// A terminal of the screen's size that never signals and never needs to be given back.
+// A terminal of the screen's size that never signals and never needs to be given back,
+// its line feeds sent as CR LF as raw mode leaves them.
 class QuietTerminal : public TerminalControl {
   public:
     TerminalSize size() override { return {}; }
+    bool line_feed_returns() override { return true; }
     TerminalEvents take_events() override { return {}; }
     void wait(std::chrono::milliseconds) override {}
     void suspend() override {}
@@ -95,7 +97,7 @@ TerminalRun run_on_terminal(const std::string& script, TerminalCaps caps) {
     MemoryPrinter printer;
     run_questionnaire(console, printer);
     console.finish();
-    run.total_bytes = received_size(sink.data);
+    run.total = wire_count(sink.data);
     run.output = std::move(sink.data);
     return run;
 }

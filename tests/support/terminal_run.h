@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/posix/terminal/capabilities.h"
+#include "console/posix/terminal/control.h"
 #include "console/screen.h"
 
 // One scripted run drawn by the program's own terminal display on an 80x25 terminal,
@@ -14,9 +15,10 @@ struct TerminalRun {
     std::vector<Screen> frames;
     // Which frames show the echo of a typed character.
     std::vector<bool> char_echo;
-    // What each of those draws sent, and everything sent in the whole run.
+    // What each of those draws sent, and everything sent in the whole run, as the
+    // terminal gets them.
     std::vector<std::size_t> frame_bytes;
-    std::size_t total_bytes = 0;
+    WireCount total;
     // The bytes as written, and where in them each draw ended.
     std::string output;
     std::vector<std::size_t> frame_ends;

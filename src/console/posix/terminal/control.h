@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string_view>
@@ -11,11 +10,30 @@ struct TerminalSize {
     bool operator==(const TerminalSize&) const = default;
 };
 
-// How many bytes a terminal gets for `written`: its output processing sends each line
-// end as CR LF.
-inline std::size_t received_size(std::string_view written) {
-    return written.size() +
-           static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
+// What a terminal gets for `written` where its output processing sends each line feed
+// as CR LF (ONLCR, as raw mode leaves it), or with `line_feed_returns` false as written.
+struct WireCount {
+    std::size_t bytes = 0;
+    // Line feeds: each one line end on the wire.
+    std::size_t line_ends = 0;
+    // Line ends that arrive as CR CR LF: a CR written just before a line feed that
+    // brings its own.
+    std::size_t doubled_returns = 0;
+};
+
+inline WireCount wire_count(std::string_view written, bool line_feed_returns = true) {
+    WireCount count;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != '\n') continue;
+        ++count.line_ends;
+        if (line_feed_returns && i > 0 && written[i - 1] == '\r') ++count.doubled_returns;
+    }
+    count.bytes = written.size() + (line_feed_returns ? count.line_ends : 0);
+    return count;
+}
+
+inline std::size_t received_size(std::string_view written, bool line_feed_returns = true) {
+    return wire_count(written, line_feed_returns).bytes;
 }
 
 // What happened to the process since it last looked: signals, noted by their handlers.
@@ -34,6 +52,9 @@ class TerminalControl {
   public:
     virtual ~TerminalControl() = default;
     virtual TerminalSize size() = 0;
+    // Whether the terminal's output sends a line feed as CR LF (ONLCR), so that a line
+    // feed alone also returns the cursor to the first column.
+    virtual bool line_feed_returns() = 0;
     virtual TerminalEvents take_events() = 0;
     // Sleeps for the duration or until a signal arrives or a key is typed, whichever is
     // first.

@@ -10,6 +10,8 @@
 //   CHA  ESC [ n G           `hpa`: cursor to a column of its row. Else CR and CUF, or CUP.
 //        CR, LF, BS          `cr`, `cud1`, `cub1`: to column 1; down a row (never at the
 //                            bottom margin, where it would scroll); back a column. Else CUP.
+//                            A line end is CR LF, or LF alone where the terminal's output
+//                            sends LF as CR LF (ONLCR, as raw mode leaves it).
 //   ECH  ESC [ n X           `ech`: blanks n cells from the cursor, which does not move.
 //                            Else EL where the blanks reach the row's end, else spaces.
 //   EL   ESC [ K             `el`: blanks to the end of the row, only where the row ends
@@ -154,7 +156,8 @@ std::string TerminalRenderer::draw(const Screen& screen, bool cursor_shown) {
     for (const ScrollWay way : ways) {
         TerminalRenderer trial = *this;
         std::string bytes = trial.update(view, lines, way, cursor_shown, typed);
-        if (!best || received_size(bytes) < received_size(best_bytes)) {
+        if (!best || received_size(bytes, line_feed_returns_) <
+                         received_size(best_bytes, line_feed_returns_)) {
             best = std::move(trial);
             best_bytes = std::move(bytes);
         }
@@ -263,8 +266,8 @@ std::string TerminalRenderer::exit_position() const {
     }
     const int below = std::max(last_text + 1, end_col_ > 1 ? end_row_ + 1 : end_row_);
     if (below <= size_.rows) return seq(Capability::CursorPosition, below - 1, 0);
+    // From the first column, as a line end leaves the cursor however the output sends it.
     std::string bytes = seq(Capability::CursorPosition, std::max(size_.rows, 1) - 1, 0);
-    bytes += seq(Capability::Return);
     if (caps_.scrolls_up_by_line) {
         bytes += seq(Capability::Index);
     } else if (caps_.line_feeds) {
@@ -399,10 +402,12 @@ void TerminalRenderer::send_scroll(const View& view, int lines, bool by_count) {
     if (by_count) {
         out_ += lines > 0 ? seq(Capability::ScrollUp, lines) : seq(Capability::ScrollDown, -lines);
     } else if (lines > 0) {
-        move_to(view.rows, 1);
+        // A line feed that brings its own CR needs the cursor on the bottom row only.
+        if (!index_returns() || row_ != view.rows) move_to(view.rows, 1);
         const std::string index = seq(Capability::Index);
         for (int k = 0; k < lines; ++k)
             out_ += index;
+        col_ = 1;
     } else {
         move_to(1, 1);
         const std::string reverse_index = seq(Capability::ReverseIndex);
@@ -600,19 +605,34 @@ void TerminalRenderer::move_to(int row, int col) {
             }
         }
         // A line end goes down a row without scrolling anywhere above the bottom margin.
-        // The terminal usually sends it as CR LF, a byte more than it looks.
         const int bottom_margin = region_rows_ != 0 ? region_rows_ : size_.rows;
-        if (row == row_ + 1 && row_ < bottom_margin && caps_.returns && caps_.line_feeds) {
-            if (const auto along = horizontal_move(row, 1, col)) {
-                const std::string line_end =
-                    seq(Capability::Return) + seq(Capability::LineFeed) + *along;
-                if (line_end.size() + 1 < best.size()) best = line_end;
+        if (row == row_ + 1 && row_ < bottom_margin) {
+            const auto end = line_end();
+            const auto along = horizontal_move(row, 1, col);
+            if (end && along &&
+                received_size(*end + *along, line_feed_returns_) <
+                    received_size(best, line_feed_returns_)) {
+                best = *end + *along;
             }
         }
     }
     out_ += best;
     row_ = row;
     col_ = col;
+}
+
+// The bytes that take the cursor to the first column of the next row: the line feed
+// alone where the output sends it as CR LF, else CR and the line feed.
+std::optional<std::string> TerminalRenderer::line_end() const {
+    if (!caps_.returns || !caps_.line_feeds) return std::nullopt;
+    const std::string feed = seq(Capability::LineFeed);
+    if (line_feed_returns_ && feed == "\n") return feed;
+    return seq(Capability::Return) + feed;
+}
+
+// Whether a scroll by line feeds also brings the cursor to the first column.
+bool TerminalRenderer::index_returns() const {
+    return line_feed_returns_ && seq(Capability::Index) == "\n";
 }
 
 // The shortest way along a row from column `from` (0: not known) to `to`; none where
@@ -632,7 +652,9 @@ std::optional<std::string> TerminalRenderer::horizontal_move(int row, int from, 
             std::string back;
             for (int k = from; k > to; --k)
                 back += seq(Capability::Backspace);
-            keep_shorter(best, std::move(back));
+            // BS where CR costs as much: a line feed right after a CR brings a second one
+            // where the terminal's output adds its own.
+            if (!best || back.size() <= best->size()) best = std::move(back);
         }
         return best;
     }

@@ -28,6 +28,9 @@ class TerminalRenderer {
     // The terminal's size from now on; one too small for the screen is told again what
     // size is needed. A resize needs invalidate() too.
     void set_size(TerminalSize size);
+    // Whether the terminal's output sends a line feed as CR LF (ONLCR): a line end is then
+    // the line feed alone. Until told so, each goes out as CR and a line feed.
+    void set_line_feed_returns(bool returns) { line_feed_returns_ = returns; }
     // Forgets what the terminal shows: the next draw clears it and draws every cell. For
     // when the terminal may show anything (a resize, a stop, another program's output).
     void invalidate() { fresh_ = true; }
@@ -105,6 +108,8 @@ class TerminalRenderer {
 
     void move_to(int row, int col);
     std::optional<std::string> horizontal_move(int row, int from, int to) const;
+    std::optional<std::string> line_end() const;
+    bool index_returns() const;
     bool can_rewrite(const Glyph& glyph) const;
     void set_pen(int fg, std::uint8_t bg);
     void add_foreground(PenSequence& pen, int color) const;
@@ -123,6 +128,7 @@ class TerminalRenderer {
     TerminalCaps caps_;
     GlyphEncoder glyphs_;
     TerminalModes modes_;
+    bool line_feed_returns_ = false;
     // The line-drawing set was enabled since the terminal was last cleared.
     bool line_drawing_enabled_ = false;
     bool fresh_ = true;

@@ -51,6 +51,15 @@ TerminalSize TerminalSession::size() {
     return TerminalSize{size.ws_row, size.ws_col};
 }
 
+// As the output's own flags say, whoever set them: raw mode sets ONLCR on the terminal
+// typed at, which need not be the one drawn on.
+bool TerminalSession::line_feed_returns() {
+    termios current{};
+    if (tcgetattr(out_fd_, &current) != 0) return false;
+    const tcflag_t returning = OPOST | ONLCR;
+    return (current.c_oflag & returning) == returning;
+}
+
 TerminalEvents TerminalSession::take_events() {
     const TerminalEvents events = terminal_signals::take();
     // Whoever stopped the process may have set the terminal their own way meanwhile.

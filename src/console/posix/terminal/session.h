@@ -28,6 +28,7 @@ class TerminalSession : public TerminalControl {
     int wake_fd() const;
 
     TerminalSize size() override;
+    bool line_feed_returns() override;
     TerminalEvents take_events() override;
     void wait(std::chrono::milliseconds duration) override;
     void suspend() override;

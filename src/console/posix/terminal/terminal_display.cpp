@@ -7,6 +7,7 @@ TerminalDisplay::TerminalDisplay(ByteSink& sink, std::unique_ptr<TerminalControl
     : sink_(sink),
       control_(std::move(control)),
       renderer_(control_->size(), color, caps, std::move(glyphs)) {
+    renderer_.set_line_feed_returns(control_->line_feed_returns());
     update_leave_bytes();
 }
 
@@ -65,9 +66,10 @@ void TerminalDisplay::answer_signals() {
 }
 
 // The one way to a full redraw, whatever asked for it: the next draw clears the terminal,
-// as large as it is now, and draws every cell.
+// as large as it is now and with its output flags as they are now, and draws every cell.
 void TerminalDisplay::forget_terminal() {
     renderer_.set_size(control_->size());
+    renderer_.set_line_feed_returns(control_->line_feed_returns());
     renderer_.invalidate();
     update_leave_bytes();
 }

@@ -34,6 +34,7 @@ class FakeTerminal : public TerminalControl {
 
     explicit FakeTerminal(Shared& shared) : shared_(shared) {}
     TerminalSize size() override { return shared_.size; }
+    bool line_feed_returns() override { return false; }
     TerminalEvents take_events() override {
         if (shared_.events.empty()) return {};
         const TerminalEvents events = shared_.events.front();

@@ -229,12 +229,14 @@ bool has_colors(const TerminfoEntry& entry) {
     return !entry.string("setaf").empty() && !entry.string("setab").empty();
 }
 
-// Every draw of the run, replayed in libvterm, against the screen the program drew.
+// Every draw of the run, replayed in libvterm behind a terminal device in raw mode,
+// against the screen the program drew.
 std::string screen_differs(const TerminalRun& run, bool color, bool corner_drawn) {
     VtermTerminal terminal(ROWS, COLS);
     std::size_t fed = 0;
     for (std::size_t k = 0; k < run.frames.size(); ++k) {
-        terminal.feed(std::string_view(run.output).substr(fed, run.frame_ends[k] - fed));
+        terminal.feed(
+            as_received(std::string_view(run.output).substr(fed, run.frame_ends[k] - fed)));
         fed = run.frame_ends[k];
         const std::string wrong = terminal_differs(terminal, run.frames[k], color, corner_drawn);
         if (!wrong.empty()) return "draw " + std::to_string(k) + ": " + wrong;
