@@ -19,19 +19,25 @@ namespace {
 const TerminalCaps BCE = every_sequence(true);
 const TerminalCaps NO_BCE = every_sequence(false);
 
+// With `line_feed_returns` the emulator is behind a terminal device in raw mode, whose
+// output sends each line feed as CR LF, and the renderer is told so.
 struct Terminal {
-    Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE)
+    Terminal(TerminalSize size, bool color, TerminalCaps caps = BCE, bool line_feed_returns = false)
         : renderer(size, color, caps),
           emulator(size.rows, size.cols),
           color(color && caps.colors >= 8),
-          caps(caps) {}
+          caps(caps),
+          line_feed_returns(line_feed_returns) {
+        renderer.set_line_feed_returns(line_feed_returns);
+    }
 
     // As a terminal that fills the rows a scroll brings in with its own colour sees it:
     // the renderer must draw them itself.
     // The first sequence the capabilities do not list is kept in `unlisted`.
     std::string draw(const Screen& screen, bool cursor_shown = true) {
         const std::string bytes = renderer.draw(screen, cursor_shown);
-        emulator.feed(with_scrolls_in_default_color(bytes, background));
+        const std::string received = line_feed_returns ? as_received(bytes) : bytes;
+        emulator.feed(with_scrolls_in_default_color(received, background));
         if (unlisted.empty()) unlisted = unlisted_sequence(bytes, caps);
         return bytes;
     }
@@ -41,6 +47,7 @@ struct Terminal {
     VtermTerminal emulator;
     bool color;
     TerminalCaps caps;
+    bool line_feed_returns;
     std::string unlisted;
 };
 
@@ -77,6 +84,7 @@ struct SizeCase {
     TerminalSize size;
     bool color;
     TerminalCaps caps;
+    bool line_feed_returns = false;
 };
 
 class RendererOnTerminal : public testing::TestWithParam<SizeCase> {};
@@ -85,7 +93,7 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
     const SizeCase& c = GetParam();
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Screen screen;
-        Terminal t(c.size, c.color, c.caps);
+        Terminal t(c.size, c.color, c.caps, c.line_feed_returns);
         // The first draw must clear it, by whatever means the terminal has.
         t.emulator.feed(text_on_every_cell(c.size.rows, c.size.cols));
         std::string erase_background = "49";
@@ -99,6 +107,11 @@ TEST_P(RendererOnTerminal, TerminalShowsTheScreenAfterEveryDraw) {
             if (!c.caps.erases_in_color) {
                 ASSERT_TRUE(no_colored_erase(bytes, erase_background))
                     << "seed " << seed << " step " << step;
+            }
+            // No line end goes out as CR LF where the output adds the CR itself.
+            if (c.line_feed_returns) {
+                ASSERT_EQ(wire_count(bytes).doubled_returns, 0u)
+                    << "seed " << seed << " step " << step << ": " << testing::PrintToString(bytes);
             }
         }
     }
@@ -114,8 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{{25, 80}, true, screen_like()},
                     SizeCase{{30, 100}, true, screen_like()}, SizeCase{{25, 80}, true, bare()},
                     SizeCase{{40, 120}, true, bare()}, SizeCase{{25, 80}, false, bare()},
-                    SizeCase{{30, 100}, true, no_erase()},
-                    SizeCase{{25, 80}, true, TerminalCaps{}}));
+                    SizeCase{{30, 100}, true, no_erase()}, SizeCase{{25, 80}, true, TerminalCaps{}},
+                    SizeCase{{25, 80}, true, BCE, true}, SizeCase{{40, 120}, true, BCE, true},
+                    SizeCase{{24, 80}, false, BCE, true}, SizeCase{{25, 80}, true, NO_BCE, true},
+                    SizeCase{{50, 80}, true, linux_like(), true},
+                    SizeCase{{30, 100}, true, screen_like(), true},
+                    SizeCase{{25, 80}, true, bare(), true}));
 
 // Random sizes, smaller than the screen too, on both kinds of terminal: every cell and
 // the cursor as the screen has them.
@@ -291,13 +308,16 @@ INSTANTIATE_TEST_SUITE_P(
 // A reply at the bottom row of a screen mostly blank, as the program's are, then a blank
 // row and the rows that follow it, as the program scrolls: the line ends that scroll the
 // terminal also bring the cursor to where the text goes, and the rows they bring in are
-// taken as blank in the current background. That costs a line end (CR LF) a row, the CR
-// before the first and the blank under the cursor written again; a scroll command with
-// the cursor moved up and back and an erase, or a repaint, costs much more.
+// taken as blank in the current background. That costs a line end a row as the terminal
+// gets it (CR CR LF for a CR LF sent, CR LF for a line feed alone where the output adds
+// the CR), the CR before the first where the output adds none, and the blank under the
+// cursor written again; a scroll command with the cursor moved up and back and an erase,
+// or a repaint, costs much more.
 struct BottomScrollCase {
     const char* name;
     TerminalCaps caps;
     std::vector<std::string> rows;
+    bool line_feed_returns = false;
 };
 
 void PrintTo(const BottomScrollCase& c, std::ostream* out) {
@@ -312,7 +332,7 @@ TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
     put_text(screen, "Some text at the top of the screen.");
     screen.locate(SCREEN_ROWS, 1);
     put_text(screen, "1. A statement that was answered.  7");
-    Terminal t({25, 80}, true, c.caps);
+    Terminal t({25, 80}, true, c.caps, c.line_feed_returns);
     t.draw(screen);
     std::size_t text = 0;
     screen.new_line();
@@ -324,7 +344,8 @@ TEST_P(ScrollAtTheBottom, LineEndsScrollAndMoveAtOnce) {
     const std::string bytes = t.draw(screen);
     EXPECT_TRUE(shows_screen(t, screen));
     EXPECT_EQ(t.unlisted, "");
-    const std::size_t line_ends = 3 * (c.rows.size() + 1);
+    const std::size_t line_end = c.line_feed_returns ? 2 : 3;
+    const std::size_t line_ends = line_end * (c.rows.size() + 1);
     EXPECT_LE(received_size(bytes), text + line_ends + 2) << testing::PrintToString(bytes);
 }
 
@@ -339,7 +360,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BottomScrollCase{"xterm, a block", BCE, A_BLOCK},
                     BottomScrollCase{"linux, one row", linux_like(), ONE_ROW},
                     BottomScrollCase{"linux, two rows", linux_like(), TWO_ROWS},
-                    BottomScrollCase{"linux, a block", linux_like(), A_BLOCK}));
+                    BottomScrollCase{"linux, a block", linux_like(), A_BLOCK},
+                    BottomScrollCase{"xterm, one row, LF as CR LF", BCE, ONE_ROW, true},
+                    BottomScrollCase{"xterm, a block, LF as CR LF", BCE, A_BLOCK, true},
+                    BottomScrollCase{"linux, two rows, LF as CR LF", linux_like(), TWO_ROWS, true},
+                    BottomScrollCase{"linux, a block, LF as CR LF", linux_like(), A_BLOCK, true}));
 
 // Where nothing can scroll, the rows are drawn again where they moved to.
 TEST(RendererOnTerminal, WithoutAnyScrollTheRowsAreDrawnAgain) {
@@ -615,6 +640,7 @@ TEST_P(Leave, PutsTheCursorBelowTheTextWithEveryModeUndone) {
               static_cast<char32_t>(std::to_string(c.text_to)[0]))
         << c.name;
     EXPECT_TRUE(leave.ends_with("\x1b[?25h")) << c.name << ": the cursor is shown last";
+    EXPECT_EQ(leave.find("\r\n"), std::string::npos) << c.name << ": already at the first column";
     EXPECT_NE(leave.find("\x1b[?7h"), std::string::npos) << c.name;
     t.emulator.feed("$ ");
     EXPECT_EQ(t.emulator.cell(c.exit_row, 1).fg, VtermTerminal::DEFAULT_COLOR) << c.name;

@@ -117,6 +117,27 @@ TEST(TerminalSession, AKeyboardThatIsNoTerminalIsLeftAlone) {
     close(fds[1]);
 }
 
+// A line feed returns the cursor only where the output's own flags say so: not on a pipe,
+// nor on a terminal whose flags another program changed meanwhile.
+TEST(TerminalSession, ALineFeedReturnsWhereTheOutputsFlagsSaySo) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    {
+        TerminalSession session(fds[0], fds[1]);
+        EXPECT_FALSE(session.line_feed_returns());
+    }
+    Pty pty;
+    TerminalSession session(pty.user, pty.user);
+    EXPECT_TRUE(session.line_feed_returns());
+    termios set = pty.now();
+    set.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    ASSERT_EQ(tcsetattr(pty.user, TCSANOW, &set), 0);
+    EXPECT_FALSE(session.line_feed_returns());
+    session.release();
+    close(fds[0]);
+    close(fds[1]);
+}
+
 bool readable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, 0) == 1;
@@ -143,6 +164,7 @@ TEST(TerminalSession, OutputGoesAsSentAndItsFlagsComeBackAsFound) {
                 TerminalSession session(keyboard_is_terminal ? pty.user : fds[0], pty.user);
                 EXPECT_EQ(pty.now().c_oflag & changing, 0u);
                 EXPECT_EQ(pty.now().c_oflag & (OPOST | ONLCR), tcflag_t{OPOST | ONLCR});
+                EXPECT_TRUE(session.line_feed_returns());
             }
             EXPECT_EQ(pty.now().c_oflag, found);
             close(fds[0]);

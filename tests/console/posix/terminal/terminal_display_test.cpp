@@ -13,6 +13,7 @@
 #include "console/keyboard.h"
 #include "support/string_sink.h"
 #include "support/terminal_caps_sets.h"
+#include "support/terminal_check.h"
 #include "support/vterm_terminal.h"
 
 namespace {
@@ -30,11 +31,12 @@ class FakeTerminal : public TerminalControl {
         std::string leave_bytes;
         int suspends = 0;
         bool released = false;
+        bool line_feed_returns = false;
     };
 
     explicit FakeTerminal(Shared& shared) : shared_(shared) {}
     TerminalSize size() override { return shared_.size; }
-    bool line_feed_returns() override { return false; }
+    bool line_feed_returns() override { return shared_.line_feed_returns; }
     TerminalEvents take_events() override {
         if (shared_.events.empty()) return {};
         const TerminalEvents events = shared_.events.front();
@@ -69,7 +71,8 @@ struct Fixture {
     // What a terminal of the current size shows after all the bytes sent since `from`.
     bool terminal_shows_screen(std::size_t from = 0) const {
         VtermTerminal terminal(shared.size.rows, shared.size.cols);
-        terminal.feed(std::string_view(sink.data).substr(from));
+        const std::string_view sent = std::string_view(sink.data).substr(from);
+        terminal.feed(shared.line_feed_returns ? as_received(sent) : std::string(sent));
         for (int r = 1; r <= SCREEN_ROWS; ++r) {
             for (int c = 1; c <= SCREEN_COLS; ++c) {
                 if (terminal.cell(r, c).ch != static_cast<char32_t>(screen.cell(r, c).ch))
@@ -147,6 +150,24 @@ TEST(TerminalDisplay, AResizeRedrawsForTheNewSize) {
     EXPECT_TRUE(f.terminal_shows_screen(before));
     EXPECT_NE(f.shared.leave_bytes.find("\x1b[26H"), std::string::npos)
         << "an exit below the text, now that there is room";
+}
+
+// A line end is the line feed alone where the terminal's output adds the CR, else CR LF;
+// after a stop the output is asked again, since whoever stopped the program may have set it.
+TEST(TerminalDisplay, LineEndsGoAsTheTerminalsOutputPassesThem) {
+    Fixture f;
+    f.screen.new_line();
+    for (const char c : std::string("Yes= 1"))
+        f.screen.put_char(c);
+    f.display->show(f.screen);
+    EXPECT_NE(f.sink.data.find("\r\n"), std::string::npos);
+    f.shared.line_feed_returns = true;
+    f.shared.events.push_back(TerminalEvents{.resumed = true});
+    const std::size_t before = f.sink.data.size();
+    f.display->show(f.screen);
+    EXPECT_NE(f.sink.data.find('\n', before), std::string::npos);
+    EXPECT_EQ(f.sink.data.find("\r\n", before), std::string::npos);
+    EXPECT_TRUE(f.terminal_shows_screen(before));
 }
 
 TEST(TerminalDisplay, APauseWaitsAtMostItsDurationAndASignalEndsIt) {
