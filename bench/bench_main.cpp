@@ -35,7 +35,7 @@ constexpr const char* VT220_TERM_NAME = "vt220";
 constexpr const char* URXVT_TERM_NAME = "rxvt-unicode-256color";
 constexpr double OTHER_SPELLING_GOAL = 2.0;
 constexpr int REPEATS = 30;
-constexpr double TRANSCRIPT_GOAL = 1.15;
+constexpr double TRANSCRIPT_GOAL = 1.04;
 constexpr std::size_t ECHO_GOAL = 16;
 constexpr double TIME_GOAL = 2.0;
 constexpr long RSS_GOAL_KIB = 4 * 1024;
@@ -267,7 +267,7 @@ int main() {
     std::printf(
         "One scripted run: %zu lines (name, 100 answers, bad replies, a revisit, no copy).\n"
         "Terminal: 80x25 %s, typed key by key, each line feed reaching it as CR LF as in raw "
-        "mode\n(%zu draws, %zu echoes: one a typed character, all after the title).\n"
+        "mode\n(%zu draws; %zu echoes, one for each character typed, all after the title).\n"
         "Process: plain mode, median of %d runs each, taking turns, after one warm-up each.\n\n",
         bench_script_lines().size(), TERM_NAME, terminal.frames.size(), echoes.size(), REPEATS);
     line("Figure", "Measured", "Reference", "Ratio", "Goal", "Status");
