@@ -16,8 +16,7 @@ class CompiledEntry {
     explicit CompiledEntry(const std::string& source) {
         const std::string file = (folder_.path / "entry.src").string();
         std::ofstream(file) << source;
-        const std::string command =
-            "tic -x -o '" + folder_.path.string() + "' '" + file + "'";
+        const std::string command = "tic -x -o '" + folder_.path.string() + "' '" + file + "'";
         compiled_ = std::system(command.c_str()) == 0;
         terminfo_.emplace("TERMINFO", folder_.path.string());
     }
