@@ -36,6 +36,7 @@ void Console::pause(std::chrono::milliseconds duration) {
 std::string Console::resumed_reply() {
     std::string line = std::exchange(kept_reply_, {});
     if (!std::exchange(resume_, false)) return {};
+    display_.before_resumed_reply(screen_);
     put_text(line);
     return line;
 }

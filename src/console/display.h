@@ -11,6 +11,9 @@ class Display : public ScreenObserver {
   public:
     // Before the program waits for a reply.
     virtual void show(const Screen& screen) = 0;
+    // At a prompt, before `show`: what a prompt key kept at the last one is about to be
+    // typed again after it, so that from here the screen holds the reply.
+    virtual void before_resumed_reply(const Screen&) {}
     // The keyboard is about to block for more input: all that was written, echoed keys
     // included, must be visible now.
     virtual void before_wait(const Screen& screen) { show(screen); }

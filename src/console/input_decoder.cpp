@@ -9,6 +9,7 @@
 namespace {
 constexpr unsigned char ESC = 0x1B;
 constexpr unsigned char BEL = 0x07;
+constexpr unsigned char ST = 0x9C;
 // The longest character of any set: GB18030's four bytes.
 constexpr std::size_t SET_CHARACTER_LIMIT = 4;
 
@@ -159,6 +160,8 @@ void InputDecoder::c1(char32_t code) {
 void InputDecoder::begin(State state) {
     state_ = state;
     typed_.clear();
+    string_lead_ = 0;
+    string_trail_ = 0;
     ++sequences_begun_;
 }
 
@@ -215,7 +218,7 @@ bool InputDecoder::continues(unsigned char byte) {
             if (--mouse_bytes_ == 0) finish();
             return true;
         case State::String:
-            if (byte == BEL) {
+            if (byte == BEL || ends_string(byte)) {
                 finish();
             } else if (byte == ESC) {
                 state_ = State::StringEscape;
@@ -234,6 +237,22 @@ bool InputDecoder::continues(unsigned char byte) {
             break;
     }
     return false;
+}
+
+// 8-bit ST, where 0x80-0x9F are C1 controls: as a byte of its own, or in UTF-8 (C2 9C),
+// but never a byte of a UTF-8 character in the string's text.
+bool InputDecoder::ends_string(unsigned char byte) {
+    if (!charset_.c1_controls()) return false;
+    if (!charset_.utf8()) return byte == ST;
+    const bool inside = string_trail_ > 0;
+    const bool c1_lead = string_lead_ == 0xC2 && string_trail_ == 1;
+    if (byte >= 0xC0) {
+        string_lead_ = byte;
+        string_trail_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        return false;
+    }
+    string_trail_ = byte >= 0x80 && inside ? string_trail_ - 1 : 0;
+    return byte == ST && (!inside || c1_lead);
 }
 
 // The byte after an Esc. Esc and a character is Alt and that key: dropped.

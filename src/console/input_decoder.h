@@ -19,10 +19,10 @@ struct EditKeys {
 // have them) and escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC
 // strings) dropped whole, but the few that are keys (F1).
 //
-// No terminal sends a control byte inside a sequence but a string's terminator (BEL, or
-// Esc \), so any other that comes there was typed: it ends the sequence and keeps its
-// meaning, and what came between the introducer and it (often Alt+[ or Alt+] and a
-// quickly typed reply) comes out as typed keys.
+// No terminal sends a control byte inside a sequence but a string's terminator (BEL,
+// Esc \, or 8-bit ST where 0x80-0x9F are C1 controls), so any other that comes there was
+// typed: it ends the sequence and keeps its meaning, and what came between the introducer
+// and it (often Alt+[ or Alt+] and a quickly typed reply) comes out as typed keys.
 class InputDecoder {
   public:
     // How much of an unfinished sequence is kept to be typed: more than any reply takes.
@@ -76,6 +76,7 @@ class InputDecoder {
     void sequence(unsigned char byte);
     bool continues(unsigned char byte);
     bool escape(unsigned char byte);
+    bool ends_string(unsigned char byte);
     void keep(unsigned char byte);
     void finish();
     void cut_short();
@@ -92,6 +93,10 @@ class InputDecoder {
     std::string set_bytes_;  // the character under way in the user's set
     bool after_cr_ = false;
     int mouse_bytes_ = 0;
+    // The UTF-8 character under way in a string's text: its first byte, and how many
+    // more it takes.
+    unsigned char string_lead_ = 0;
+    int string_trail_ = 0;
     unsigned long sequences_begun_ = 0;
     // What followed the sequence's introducer: typed keys if it never finishes.
     std::string typed_;

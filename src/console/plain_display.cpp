@@ -1,9 +1,17 @@
 #include "console/plain_display.h"
 
+#include <utility>
+
 #include "console/cp437.h"
 
 void PlainDisplay::show(const Screen& screen) {
+    if (std::exchange(reply_resumed_, false)) return;
     write_up_to(screen, screen.row(), screen.col());
+}
+
+void PlainDisplay::before_resumed_reply(const Screen& screen) {
+    write_up_to(screen, screen.row(), screen.col());
+    reply_resumed_ = true;
 }
 
 void PlainDisplay::after_input(const Screen& screen, bool echoed_by_terminal) {

@@ -8,13 +8,15 @@
 
 // The screen as plain lines in the user's character set (UTF-8 unless told otherwise),
 // no escape sequences: each cell goes out once, in screen order, whole rows with trailing
-// spaces trimmed. At each prompt what is above the cursor is written, and sent once the
-// program waits; what a scroll or a clear would lose is written just before.
+// spaces trimmed. At each prompt what is above the cursor is written (above the reply,
+// where one is resumed), and sent once the program waits; a reply once it has ended,
+// after every edit; what a scroll or a clear would lose just before.
 class PlainDisplay : public Display {
   public:
     explicit PlainDisplay(ByteSink& sink, Charset charset = {}) : sink_(sink), charset_(charset) {}
 
     void show(const Screen& screen) override;
+    void before_resumed_reply(const Screen& screen) override;
     // Output is held until the program really waits, so a scripted run costs a few
     // writes, not one per prompt.
     void before_wait(const Screen&) override { flush(); }
@@ -35,4 +37,6 @@ class PlainDisplay : public Display {
     // The next cell to write; all before it are written.
     int row_ = 1;
     int col_ = 1;
+    // The prompt is written, and the cursor is past the resumed reply.
+    bool reply_resumed_ = false;
 };

@@ -11,6 +11,11 @@ void TranscriptDisplay::show(const Screen& screen) {
     lines_.show(screen);
 }
 
+void TranscriptDisplay::before_resumed_reply(const Screen& screen) {
+    shown_->before_resumed_reply(screen);
+    lines_.before_resumed_reply(screen);
+}
+
 void TranscriptDisplay::before_wait(const Screen& screen) {
     shown_->before_wait(screen);
     lines_.before_wait(screen);

@@ -28,6 +28,7 @@ class TranscriptDisplay : public Display {
     TranscriptDisplay& operator=(const TranscriptDisplay&) = delete;
 
     void show(const Screen& screen) override;
+    void before_resumed_reply(const Screen& screen) override;
     void before_wait(const Screen& screen) override;
     void after_input(const Screen& screen, bool echoed_by_terminal) override;
     void redraw(const Screen& screen) override { shown_->redraw(screen); }

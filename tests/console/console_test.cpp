@@ -133,6 +133,7 @@ TEST(ConsoleAsk, APromptKeyEndsOnlyThePromptGivenItAndKeepsWhatWasTyped) {
     }
 }
 
+// The plain lines show each prompt's reply as it was taken, after every edit.
 TEST(ConsoleAsk, TheNextPromptResumesWhatAPromptKeyEndedOnlyWhenAsked) {
     const struct {
         const char* what;
@@ -146,18 +147,26 @@ TEST(ConsoleAsk, TheNextPromptResumesWhatAPromptKeyEndedOnlyWhenAsked) {
              "\x7F\x7F"
              "3\r",
          true, "3"},
+        {"resumed, and erased with Ctrl-U", "12" + std::string(F1_KEY) + "\x15" + "3\r", true, "3"},
+        {"resumed, and erased with Ctrl-W", "1 2" + std::string(F1_KEY) + "\x17" + "3\r", true,
+         "1 3"},
+        {"resumed, redrawn and erased into", "12" + std::string(F1_KEY) + "\x0C\x7F" + "3\r", true,
+         "13"},
         {"not resumed", "1" + std::string(F1_KEY) + "0\r", false, "0"},
         {"resumed after Enter: nothing kept", "1\r0\r", true, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f(c.typed, true);
-        f.console.ask_text("", PromptMode::Question, {KeyKind::ShowScale});
+        const std::string first_reply =
+            f.console.ask_text("", PromptMode::Question, {KeyKind::ShowScale});
         if (c.resume) f.console.resume_reply();
         EXPECT_EQ(f.console.ask_text("", PromptMode::Question, {KeyKind::ShowScale}),
                   c.second_reply);
         EXPECT_EQ(f.row(2), std::string("? ") + c.second_reply);
         EXPECT_EQ(f.console.prompt_key(), KeyKind::Enter);
+        f.console.finish();
+        EXPECT_EQ(f.sink.data, "? " + first_reply + "\n? " + c.second_reply + "\n");
     }
 }
 

@@ -190,6 +190,21 @@ TEST(InputDecoder, WellFormedSequencesAreDroppedWhole) {
          "\x1B]2;Ren\xC3\xA9\x07"
          "7",
          "7"},
+        {"8-bit DCS and OSC ended by 8-bit ST",
+         "\x90x\x9CG\x9D"
+         "0;t\x9C"
+         "7",
+         "G7"},
+        {"the same in UTF-8",
+         "\xC2\x90x\xC2\x9CG\xC2\x9D"
+         "0;t\xC2\x9C"
+         "7",
+         "G7"},
+        {"OSC whose UTF-8 text holds 0x9C, ended by 8-bit ST",
+         "\x1B]2;\xC3\x9C"
+         "ber\x9C"
+         "7",
+         "7"},
         {"Esc Esc and an arrow", "\x1B\x1B[A7", "7"},
     };
     for (const auto& c : cases) {
@@ -361,6 +376,10 @@ TEST(InputDecoder, ReadsAnEightBitSetByteByByte) {
          "a\x9B"
          "5~b\xE9",
          "ab\x82"},
+        {"ISO-8859-1",
+         "\x90x\x9CG\x1B]\xE9\x9C"
+         "7",
+         "G7"},
         {"ISO-8859-7", "\xE1", "\xE0"},
         {"KOI8-R", "\xA0\xC1", "\xCD?"},
         {"ISO-8859-3", "\xA5", "?"},
@@ -377,6 +396,7 @@ TEST(InputDecoder, ReadsASetOfWholeCharactersWhereC1BytesAreLetters) {
          "ena \x9BJo",
          "Bo?ena ?Jo"},
         {"CP1252", "Ren\xE9\x81!", "Ren\x82?!"},
+        {"CP1252", "\x1B]x\x9CG", "x?G"},
         {"CP1251", "\x8A\xE0", "??"},
         {"KOI8-R",
          "\x80\x9B"

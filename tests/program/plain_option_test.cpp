@@ -1,5 +1,6 @@
-// --plain on a real terminal (tmux), checked on every byte the terminal receives; and
-// Ctrl-C ending the program by the signal, so that a calling script stops too.
+// --plain on a real terminal (tmux), checked on every byte the terminal receives, and as
+// when piped with a hostile terminfo entry; and Ctrl-C ending the program by the signal,
+// so that a calling script stops too.
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "run/expected_rows.h"
+#include "support/compiled_entry.h"
 #include "support/program_sandbox.h"
 #include "support/temporary_folder.h"
 #include "support/tmux_session.h"
@@ -66,6 +68,17 @@ TEST(PlainOption, OnATerminalTheRunGoesOutAsWhenPipedWithEachReplyEchoedOnce) {
     const ProgramOutcome piped = sandbox.run({}, replies_of(steps));
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(sandbox.run({"--plain"}, replies_of(steps)).out, piped.out);
+    // A hostile entry for TERM changes nothing of it, though its `cup` would take strings.
+    const CompiledEntry hostile(
+        "talivornexa-hostile|cup taking strings,\n"
+        "\tam, cup=\\E[%p1%s;%p2%sH,\n");
+    ASSERT_TRUE(hostile.compiled());
+    const RunOptions hostile_term{.environment = {hostile.setting(), "TERM=talivornexa-hostile"}};
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--plain"}}) {
+        const ProgramOutcome outcome = sandbox.run(args, replies_of(steps), hostile_term);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, piped.out);
+    }
 
     const TemporaryFolder folder;
     const std::string log = folder.path / "terminal.log";

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,8 +16,7 @@
 
 #include "console/cp437.h"
 #include "console/posix/terminal/capabilities.h"
-#include "support/scoped_env.h"
-#include "support/temporary_folder.h"
+#include "support/compiled_entry.h"
 #include "support/terminal_check.h"
 #include "support/terminal_shot.h"
 #include "support/typed_run.h"
@@ -145,27 +142,6 @@ constexpr const char* NO_CLEAR_TERM = "talivornexa-no-clear";
 const std::string NO_CLEAR_SOURCE = std::string(NO_CLEAR_TERM) +
                                     "|xterm with no clear or ed,\n"
                                     "\tclear@, ed@, use=xterm-256color,\n";
-
-// Entries compiled into a folder of their own, found through TERMINFO while it lives
-// (by this process and the program it starts).
-class CompiledEntry {
-  public:
-    explicit CompiledEntry(const std::string& source) {
-        const std::string file = (folder_.path / "entry.src").string();
-        std::ofstream(file) << source;
-        const std::string command = "tic -x -o '" + folder_.path.string() + "' '" + file + "'";
-        compiled_ = std::system(command.c_str()) == 0;
-        terminfo_.emplace("TERMINFO", folder_.path.string());
-    }
-
-    bool compiled() const { return compiled_; }
-    std::string setting() const { return "TERMINFO=" + folder_.path.string(); }
-
-  private:
-    TemporaryFolder folder_;
-    bool compiled_ = false;
-    std::optional<ScopedEnv> terminfo_;
-};
 
 void PrintTo(const Case& c, std::ostream* out) {
     *out << (c.engine == Engine::XtermJs ? "xterm.js " : "libvterm ") << c.cols << "x" << c.rows

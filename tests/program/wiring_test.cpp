@@ -1,9 +1,10 @@
 // The built program in each way a run can be wired: standard input and output each a
 // terminal, a file or a pipe. Every reply shows once, after its prompt, on the terminal
-// the user looks at, and once in what is written to a file or pipe.
+// the user looks at, and once in what is written to a file or pipe, as it was taken.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/cp437.h"
 #include "content/statement_table.h"
 #include "run/questionnaire.h"
+#include "support/key_text.h"
 #include "support/pty_program.h"
 #include "support/read_file.h"
 #include "support/temporary_folder.h"
@@ -37,6 +39,9 @@ struct Wiring {
     bool drawn;    // the user sees the screens drawn on the terminal
     bool written;  // $O gets the screens as plain lines
     bool echoed;   // the terminal shows what $O gets too (tee)
+    // F1 ends the refused 4 in place of Enter, and the 4 it keeps is taken back with
+    // Backspace before the next reply: what $O gets is the same.
+    bool scale_asked = false;
 };
 
 const Wiring WIRINGS[] = {
@@ -47,6 +52,8 @@ const Wiring WIRINGS[] = {
     {"file in, terminal out", "exec \"$P\" 2>\"$E\" <\"$I\"", false, true, false, false},
     {"pipes both ways", "cat \"$I\" | \"$P\" 2>\"$E\" | cat >\"$O\"; exit ${PIPESTATUS[1]}", false,
      false, true, false},
+    {"terminal in, file out, a reply edited after F1", "exec \"$P\" 2>\"$E\" >\"$O\"", true, true,
+     true, false, true},
 };
 
 // The name and the first statements, one reply off the scale among them; the input ends
@@ -54,6 +61,16 @@ const Wiring WIRINGS[] = {
 std::vector<std::string> replies() {
     const std::vector<std::string>& whole = whole_run_replies();
     return {whole.begin(), whole.begin() + 9};
+}
+
+// The replies typed, with F1 and Backspace at the refused 4 where `scale_asked`.
+std::vector<std::string> typed_keys(const std::vector<std::string>& replies, bool scale_asked) {
+    std::vector<std::string> keys = typed_replies(replies);
+    if (!scale_asked) return keys;
+    const auto refused = std::find(keys.begin(), keys.end(), std::string("4").append(ENTER_KEY));
+    *refused = std::string("4").append(F1_KEY);
+    *(refused + 1) = std::string("\x7f").append(*(refused + 1));
+    return keys;
 }
 
 std::string with_crlf(const std::string& lines) {
@@ -76,10 +93,6 @@ std::string rows_differ(const VtermTerminal& terminal, const Screen& screen) {
 
 TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
     const std::vector<std::string> typed = replies();
-    const std::vector<std::string> keys = typed_replies(typed);
-    std::vector<Screen> screens;
-    for (std::size_t k = 0; k <= keys.size(); ++k)
-        screens.push_back(model_screen_after({keys.begin(), keys.begin() + k}));
     std::string lines;
     for (const std::string& reply : typed)
         lines += reply + "\n";
@@ -89,6 +102,10 @@ TEST(Wiring, EveryReplyShowsOnceAfterItsPromptAndIsWrittenOnce) {
 
     for (const Wiring& wiring : WIRINGS) {
         SCOPED_TRACE(wiring.name);
+        const std::vector<std::string> keys = typed_keys(typed, wiring.scale_asked);
+        std::vector<Screen> screens;
+        for (std::size_t k = 0; k <= keys.size(); ++k)
+            screens.push_back(model_screen_after({keys.begin(), keys.begin() + k}));
         const TemporaryFolder folder;
         const std::string in = (folder.path / "replies").string();
         const std::string out = (folder.path / "written").string();

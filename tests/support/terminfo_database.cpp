@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 // <term.h> defines every capability name as a macro; it is kept to this file.
@@ -42,24 +43,29 @@ std::set<std::string> entry_names() {
 
 }  // namespace
 
+std::optional<TerminfoEntry> terminfo_entry(const std::string& name) {
+    int error = 0;
+    // A hardcopy terminal's entry is loaded too, though setupterm fails.
+    setupterm(name.c_str(), -1, &error);
+    if (error != 1 || cur_term == nullptr) return std::nullopt;
+    TerminfoEntry entry{name, {}, {}, tigetnum("colors")};
+    for (const char* cap : STRING_NAMES) {
+        const char* value = tigetstr(cap);
+        const bool has = value != nullptr && value != reinterpret_cast<const char*>(-1);
+        entry.strings.emplace_back(has ? value : "");
+    }
+    for (const char* flag : FLAG_NAMES)
+        entry.flags.push_back(tigetflag(flag) == 1);
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    return entry;
+}
+
 std::vector<TerminfoEntry> terminfo_entries() {
     std::vector<TerminfoEntry> entries;
     for (const std::string& name : entry_names()) {
-        int error = 0;
-        // A hardcopy terminal's entry is loaded too, though setupterm fails.
-        setupterm(name.c_str(), -1, &error);
-        if (error != 1 || cur_term == nullptr) continue;
-        TerminfoEntry entry{name, {}, {}, tigetnum("colors")};
-        for (const char* cap : STRING_NAMES) {
-            const char* value = tigetstr(cap);
-            const bool has = value != nullptr && value != reinterpret_cast<const char*>(-1);
-            entry.strings.emplace_back(has ? value : "");
-        }
-        for (const char* flag : FLAG_NAMES)
-            entry.flags.push_back(tigetflag(flag) == 1);
-        del_curterm(cur_term);
-        cur_term = nullptr;
-        entries.push_back(std::move(entry));
+        if (std::optional<TerminfoEntry> entry = terminfo_entry(name))
+            entries.push_back(std::move(*entry));
     }
     return entries;
 }

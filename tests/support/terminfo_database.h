@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TerminfoEntry {
 // The string capabilities the renderer sends, and the flags that change how.
 extern const std::vector<const char*> STRING_NAMES;
 extern const std::vector<const char*> FLAG_NAMES;
+
+// The entry of this name, wherever setupterm finds it (TERMINFO too); none if it finds none.
+std::optional<TerminfoEntry> terminfo_entry(const std::string& name);
 
 // Every entry in the database's folders, each name once, in order of name.
 std::vector<TerminfoEntry> terminfo_entries();

@@ -146,6 +146,18 @@ TerminalCaps caps_of_entry() {
     return caps;
 }
 
+// Whether the string may take a parameter as a string (%s, %l, %:-5s and the like):
+// tiparm would read the number given for it as a pointer. Every % is looked at, the second
+// of %% too, so that no spelling tiparm reads as one slips through.
+bool takes_string(std::string_view entry) {
+    for (std::size_t at = entry.find('%'); at != std::string_view::npos; at = entry.find('%', at)) {
+        at = entry.find_first_not_of(":-+# .0123456789", at + 1);
+        if (at == std::string_view::npos) return false;
+        if (entry[at] == 's' || entry[at] == 'l') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string without_delays(std::string_view text) {
@@ -164,6 +176,7 @@ std::string without_delays(std::string_view text) {
 }
 
 std::string expanded(const std::string& entry, int p1, int p2) {
+    if (takes_string(entry)) return {};
     // tiparm takes as many numbers as the string names, up to nine; the rest are 0.
     const char* result = tiparm(entry.c_str(), p1, p2, 0, 0, 0, 0, 0, 0, 0);
     return result == nullptr ? std::string() : std::string(result);

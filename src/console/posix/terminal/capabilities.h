@@ -110,5 +110,6 @@ TerminalCaps terminal_caps(const char* term);
 std::string without_delays(std::string_view text);
 
 // A string of a terminfo entry with its parameters filled in (rows and columns counted
-// from 0); empty where the string cannot take them.
+// from 0); empty where the string cannot take them, and where it would take a string
+// (a corrupt or hostile entry): that capability then counts as missing.
 std::string expanded(const std::string& entry, int p1 = 0, int p2 = 0);

@@ -9,11 +9,14 @@
 
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/posix/terminal/capabilities.h"
+#include "support/compiled_entry.h"
 #include "support/terminal_check.h"
 #include "support/terminal_run.h"
 #include "support/terminfo_database.h"
@@ -225,8 +228,9 @@ std::string not_understood(const TerminfoEntry& entry, int colors) {
     return missed;
 }
 
+// Colours the entry can set: a string that cannot be filled in with a colour sets none.
 bool has_colors(const TerminfoEntry& entry) {
-    return !entry.string("setaf").empty() && !entry.string("setab").empty();
+    return !expansion(entry, "setaf").empty() && !expansion(entry, "setab").empty();
 }
 
 // Every draw of the run, replayed in libvterm behind a terminal device in raw mode,
@@ -316,6 +320,66 @@ TEST(TerminfoDatabase, HoldsTheFullSetOfEntries) {
               << judged_entries << " entries)\n";
     EXPECT_GT(entries, 1000u) << "the terminfo database is not whole: install ncurses-term "
                                  "(scripts/deps.sh test does)";
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+// What the renderer makes of each capability a hostile case spoils.
+bool counted(const TerminalCaps& caps, std::string_view cap) {
+    if (cap == "cup") return caps.addresses_cursor;
+    if (cap == "csr") return caps.sets_scroll_region;
+    if (cap == "setaf" || cap == "setab") return caps.colors > 0;
+    if (cap == "hpa") return caps.moves_to_column;
+    return caps.moves_by_count;
+}
+
+// xterm's entry with one string spoilt, as a corrupt or hostile entry in a user's
+// TERMINFO may have it. A string that takes a parameter as a string (tiparm would read
+// the renderer's number as a pointer) counts as missing, and the run goes on with the
+// rest, in plain lines where `cup` goes; deep nesting and the ninth parameter are read as
+// they are. Each entry is swept as the database's are.
+TEST(TerminfoSweep, AStringThatTakesAStringCountsAsMissingAndTheRestIsDrawn) {
+    const struct {
+        const char* cap;
+        std::string string;  // as terminfo source spells it
+        bool counted;
+    } cases[] = {
+        {"cup", "\\E[%p1%s;%p2%sH", false},
+        {"cup", "\\E[%i%p1%l%d;%p2%dH", false},
+        {"csr", "\\E[%i%p1%d;%p2%:-3sr", false},
+        {"csr", "\\E[%i%p1%d;%p2%%%sr", false},
+        {"setaf", "\\E[3%p1%sm", false},
+        {"setab", "\\E[4%p1%.1sm", false},
+        {"cuf", repeated("%?%p1%t", 40) + "\\E[%p1%dC" + repeated("%;", 40), true},
+        {"cuu", repeated("%?", 200) + "\\E[%p1%dA", true},
+        {"hpa", "%p9%Pa\\E[%i%p1%dG", true},
+    };
+    std::string source;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        source += "talivornexa-hostile-" + std::to_string(i) + "|a spoilt xterm,\n\t" +
+                  cases[i].cap + "=" + cases[i].string + ", use=xterm-256color,\n";
+    }
+    const CompiledEntry entries(source);
+    ASSERT_TRUE(entries.compiled());
+    const TerminalCaps xterm = terminal_caps("xterm-256color");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "talivornexa-hostile-" + std::to_string(i);
+        SCOPED_TRACE(std::string(cases[i].cap) + "=" + cases[i].string);
+        const std::optional<TerminfoEntry> entry = terminfo_entry(name);
+        ASSERT_TRUE(entry.has_value());
+        const TerminalCaps caps = terminal_caps(name.c_str());
+        EXPECT_EQ(counted(caps, cases[i].cap), cases[i].counted);
+        EXPECT_EQ(caps.spelled, xterm.spelled) << "what is counted goes out as xterm's";
+        const Judgement judgement = sweep({{name}, *entry});
+        if (judgement.drawn) {
+            EXPECT_EQ(judgement.not_understood, "");
+        }
+    }
 }
 
 }  // namespace
