@@ -103,7 +103,10 @@ fuzz:
 		$(FUZZ_BUILD)/corpus fuzz/corpus
 	$(FUZZ_BUILD)/fuzz/talivornexa_render_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=2048 \
 		-artifact_prefix=$(FUZZ_BUILD)/render- -print_final_stats=1 $(FUZZ_BUILD)/render-corpus
+	@# ncurses keeps every string it has filled in (a tsearch tree), so the terminfo fuzzer's
+	@# memory grows with the strings tried; one allocation is still held to 2 GB.
 	$(FUZZ_BUILD)/fuzz/talivornexa_terminfo_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
+		-rss_limit_mb=16384 -malloc_limit_mb=2048 \
 		-dict=fuzz/terminfo.dict -artifact_prefix=$(FUZZ_BUILD)/terminfo- -print_final_stats=1 \
 		$(FUZZ_BUILD)/terminfo-corpus
 
