@@ -46,7 +46,7 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
     "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
-    "in the current, home or temporary folder (it is on stderr),\n"
+    "in the current, home or temporary folder (all of it is on stderr),\n"
     "4 standard output could not be written (the copy is still printed or saved),\n"
     "5 as 3 but stderr could not be written either: the copy was lost.\n";
 

@@ -39,14 +39,10 @@ struct Twin {
 };
 std::array<Twin, 4> twins;
 
-int open_twin(int fd, const struct stat& found) {
-    char name[PATH_MAX];
-    if (!::isatty(fd) || ::ttyname_r(fd, name, sizeof name) != 0) return -1;
-    const int twin = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    struct stat opened {};
-    if (twin >= 0 && ::fstat(twin, &opened) == 0 && opened.st_rdev == found.st_rdev) return twin;
-    if (twin >= 0) ::close(twin);
-    return -1;
+// Hung up, or no longer open: a terminal closed since, whose number another took.
+bool gone(int fd) {
+    pollfd look{fd, 0, 0};
+    return ::poll(&look, 1, 0) != 0;
 }
 
 }  // namespace
@@ -75,18 +71,31 @@ WriteStop write_or_wake(int fd, std::string_view& rest, int wake_fd, int wait_ms
     return WriteStop::Done;
 }
 
+int open_nonblocking_twin(int fd) {
+    struct stat found {};
+    char name[PATH_MAX];
+    if (!blocks(fd) || ::fstat(fd, &found) != 0 || !S_ISCHR(found.st_mode) || !::isatty(fd) ||
+        ::ttyname_r(fd, name, sizeof name) != 0)
+        return -1;
+    const int twin = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (twin >= 0 && ::fstat(twin, &opened) == 0 && opened.st_rdev == found.st_rdev) return twin;
+    if (twin >= 0) ::close(twin);
+    return -1;
+}
+
 int nonblocking_twin(int fd) {
     struct stat found {};
     if (!blocks(fd) || ::fstat(fd, &found) != 0 || !S_ISCHR(found.st_mode)) return fd;
     Twin* slot = nullptr;
     for (Twin& twin : twins) {
-        if (twin.fd == fd && twin.device == found.st_dev && twin.inode == found.st_ino)
-            return twin.twin >= 0 ? twin.twin : fd;
+        const bool same = twin.fd == fd && twin.device == found.st_dev && twin.inode == found.st_ino;
+        if (same && (twin.twin < 0 || !gone(twin.twin))) return twin.twin >= 0 ? twin.twin : fd;
         if (twin.fd == fd || (!slot && twin.fd < 0)) slot = &twin;
     }
     if (!slot) return fd;
     if (slot->twin >= 0) ::close(slot->twin);
-    *slot = Twin{fd, found.st_dev, found.st_ino, open_twin(fd, found)};
+    *slot = Twin{fd, found.st_dev, found.st_ino, open_nonblocking_twin(fd)};
     return slot->twin >= 0 ? slot->twin : fd;
 }
 

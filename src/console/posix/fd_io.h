@@ -16,7 +16,10 @@ enum class WriteStop { Done, Woken, TimedOut, Failed };
 WriteStop write_or_wake(int fd, std::string_view& rest, int wake_fd, int wait_ms);
 
 // The descriptor to write `fd`'s bytes to without ever blocking in write(2): for a
-// terminal whose descriptor blocks, a description of its own opened non-blocking (kept for
-// the process's life), since the flag on `fd` itself would change it for every process
-// that shares it, the shell too; else `fd`. Not for a signal handler.
+// terminal whose descriptor blocks, a description of its own opened non-blocking (kept
+// while `fd` is that terminal and it has not hung up), since the flag on `fd` itself would
+// change it for every process that shares it, the shell too; else `fd`. Not for a signal
+// handler.
 int nonblocking_twin(int fd);
+// Such a twin of its own for the caller to close; -1 when `fd` needs none or has none.
+int open_nonblocking_twin(int fd);

@@ -54,8 +54,10 @@ struct RestoreBytes {
 };
 RestoreBytes restore_bytes;
 std::atomic<int> armed{0};
-// The terminal's non-blocking twin, so that the restore never blocks in write(2).
+// Where the restore writes: the terminal's own non-blocking twin, if it has one, so that it
+// never blocks in write(2).
 int restore_out = -1;
+int restore_twin = -1;
 int restore_tty = -1;
 termios restore_termios{};
 
@@ -296,7 +298,9 @@ void stop_self() {
 }
 
 void arm_restore(int out_fd, int tty_fd, const termios* saved) {
-    restore_out = nonblocking_twin(out_fd);
+    disarm_restore();
+    restore_twin = open_nonblocking_twin(out_fd);
+    restore_out = restore_twin >= 0 ? restore_twin : out_fd;
     restore_tty = saved ? tty_fd : -1;
     if (saved) restore_termios = *saved;
     armed = 1;
@@ -312,6 +316,8 @@ void set_restore_bytes(std::string_view bytes) {
 
 void disarm_restore() {
     armed = 0;
+    if (restore_twin >= 0) ::close(restore_twin);
+    restore_twin = -1;
 }
 
 void emergency_restore() {
