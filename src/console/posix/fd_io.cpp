@@ -89,7 +89,8 @@ int nonblocking_twin(int fd) {
     if (!blocks(fd) || ::fstat(fd, &found) != 0 || !S_ISCHR(found.st_mode)) return fd;
     Twin* slot = nullptr;
     for (Twin& twin : twins) {
-        const bool same = twin.fd == fd && twin.device == found.st_dev && twin.inode == found.st_ino;
+        const bool same =
+            twin.fd == fd && twin.device == found.st_dev && twin.inode == found.st_ino;
         if (same && (twin.twin < 0 || !gone(twin.twin))) return twin.twin >= 0 ? twin.twin : fd;
         if (twin.fd == fd || (!slot && twin.fd < 0)) slot = &twin;
     }

@@ -99,7 +99,8 @@ DWORD hurry_wait_ms() {
 // request to end has come, then only until a second after the first write saw it. True
 // once the thread has ended.
 bool waited_for(HANDLE thread, int wait_ms) {
-    const ULONGLONG give_up = ::GetTickCount64() + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
+    const ULONGLONG give_up =
+        ::GetTickCount64() + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
     HANDLE wake = console_events::wake_event();
     bool rang = false;
     bool ended = false;

@@ -16,7 +16,9 @@
 namespace {
 
 struct NonBlockingPipe {
-    explicit NonBlockingPipe(int flags = O_NONBLOCK) { EXPECT_EQ(pipe2(fds, O_CLOEXEC | flags), 0); }
+    explicit NonBlockingPipe(int flags = O_NONBLOCK) {
+        EXPECT_EQ(pipe2(fds, O_CLOEXEC | flags), 0);
+    }
     ~NonBlockingPipe() {
         close(fds[0]);
         close(fds[1]);

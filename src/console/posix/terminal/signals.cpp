@@ -180,10 +180,6 @@ void give_back_each(const Signals& signals) {
 
 // Asked to end or to stop, the program must not wait long for anything: its writes take
 // what their descriptors take until HURRY_MS after the first of them saw it.
-bool in_a_hurry() {
-    return ending.load() != 0 || stopping.load() != 0;
-}
-
 int hurry_wait_ms() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -227,11 +223,15 @@ int first_ending() {
     return ending.load();
 }
 
+bool hurried() {
+    return ending.load() != 0 || stopping.load() != 0;
+}
+
 Written write_giving_way(int fd, std::string_view& rest, int wait_ms) {
     const int out = nonblocking_twin(fd);
     bool rung = false;
     for (;;) {
-        const bool hurry = in_a_hurry();
+        const bool hurry = hurried();
         const WriteStop stop = hurry ? write_or_wake(out, rest, -1, hurry_wait_ms())
                                      : write_or_wake(out, rest, wake_read, wait_ms);
         if (stop != WriteStop::Woken) {
@@ -246,10 +246,6 @@ Written write_giving_way(int fd, std::string_view& rest, int wait_ms) {
         drain();
         rung = true;
     }
-}
-
-bool hurried() {
-    return in_a_hurry();
 }
 
 void install() {
