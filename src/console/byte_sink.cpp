@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "console/end_requests.h"
-#include "console/fd_io.h"
 
 void FdSink::write(std::string_view bytes) {
     if (error_ != 0) return;
@@ -11,12 +10,6 @@ void FdSink::write(std::string_view bytes) {
     // Cut short by a request to end: no failure of the descriptor, and the process ends.
     if (write_giving_way(fd_, bytes) != Written::Failed) return;
     fail();
-}
-
-void FdSink::write_hand_back(std::string_view bytes) {
-    if (error_ != 0) return;
-    errno = 0;
-    if (!write_fully(fd_, bytes)) fail();
 }
 
 void FdSink::fail() {

@@ -27,8 +27,8 @@ class EndRequests {
     int signal() const;
 };
 
-// Writes all of `bytes` to `fd` as write_fully does (`wait_ms` as there), unless the
-// process is asked to end meanwhile: the write then stops, even where it blocks, so that
-// the program can go on to end. Once asked to end, it writes only what the descriptor
-// takes without a long wait. On Windows it is write_fully.
-Written write_giving_way(int fd, std::string_view bytes, int wait_ms = -1);
+// Writes `rest` to `fd` as write_fully does (`wait_ms` as there), removing what was
+// written from it, and gives way to a request to end: once one has come, even while it
+// waits, it writes only what the descriptor takes without a long wait (GaveWay, with the
+// rest left in `rest`), so that the program can go on to end.
+Written write_giving_way(int fd, std::string_view& rest, int wait_ms = -1);

@@ -38,6 +38,6 @@ void StatusLine::clear() {
     shown_.clear();
 }
 
-void StatusLine::put(const std::string& bytes) {
+void StatusLine::put(std::string_view bytes) {
     write_giving_way(fd_, bytes, WRITE_WAIT_MS);
 }

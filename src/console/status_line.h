@@ -18,7 +18,7 @@ class StatusLine {
     void clear();
 
   private:
-    void put(const std::string& bytes);
+    void put(std::string_view bytes);
 
     int fd_;
     std::string shown_;

@@ -46,7 +46,7 @@ constexpr std::string_view USAGE =
     "\n"
     "Exit status: 0 finished, 1 input ended early or could not be read, 2 unknown\n"
     "argument, 130 Ctrl-C, 3 finished but the copy could neither be printed nor saved\n"
-    "in the current, home or temporary folder (it is on stderr),\n"
+    "in the current, home or temporary folder (all of it is on stderr),\n"
     "4 standard output could not be written (the copy is still printed or saved),\n"
     "5 as 3 but stderr could not be written either: the copy was lost.\n";
 
@@ -72,18 +72,33 @@ std::string printing_text(std::string_view command, std::chrono::milliseconds le
            std::to_string(seconds) + " s";
 }
 
-// Where the page ended up when the spooler did not take it.
-enum class Delivery { Done, OnStderr, Lost };
+// Where the page ended up when the spooler did not take it: on standard error whole, in
+// part (a request to end cut it short), or nowhere.
+enum class Delivery { Done, OnStderr, Cut, Lost };
 
 // What no spooler took and no folder could keep goes to standard error, for the user to
 // read or copy; a failed write there loses it, and the user is told if they can be.
 Delivery write_unsaved(const std::string& page) {
     if (page.empty()) return Delivery::Done;
     std::fflush(stderr);
-    if (write_giving_way(STDERR_FILENO, page) != Written::Failed) return Delivery::OnStderr;
-    say_error(std::string("writing the report to standard error failed too (") +
-              std::strerror(errno) + "): the copy was lost");
-    return Delivery::Lost;
+    std::string_view rest = page;
+    const Written written = write_giving_way(STDERR_FILENO, rest);
+    if (written == Written::All) return Delivery::OnStderr;
+    if (written == Written::Failed) {
+        say_error(std::string("writing the report to standard error failed too (") +
+                  std::strerror(errno) + "): the copy was lost");
+        return Delivery::Lost;
+    }
+    if (rest.size() == page.size()) {
+        say_error(
+            "standard error took none of the report before the run was ended: the copy "
+            "was lost");
+        return Delivery::Lost;
+    }
+    say_error(
+        "the copy on standard error is incomplete: the run was ended before all of it "
+        "was written");
+    return Delivery::Cut;
 }
 
 // Hands the page over, saying on the terminal meanwhile what is waited for and for how
@@ -136,7 +151,8 @@ int run(ConsoleOutput output, int& signal) {
     requests.answer_all();
     const Delivery delivery = deliver(printer, requests);
     if (signal == 0) signal = requests.signal();
-    // Dying of the signal would hide where the page went.
+    // Dying of the signal would hide where the page went, unless it ended the copy too.
+    if (delivery == Delivery::Cut) return 128 + signal;
     if (delivery != Delivery::Done) {
         signal = 0;
         return delivery == Delivery::Lost ? EXIT_COPY_LOST : EXIT_COPY_ON_STDERR;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +38,13 @@ using std::chrono::milliseconds;
 // How long a test looks for what it waits for.
 constexpr milliseconds LOOK_LIMIT{20000};
 
+std::string proc_path(pid_t pid, const std::string& name) {
+    return "/proc/" + std::to_string(pid) + "/" + name;
+}
+
 // Whether `signal` is still waiting to be taken by process `pid`.
 bool signal_pending(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream status(proc_path(pid, "status"));
     for (std::string line; std::getline(status, line);) {
         if (!line.starts_with("ShdPnd:") && !line.starts_with("SigPnd:")) continue;
         const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
@@ -220,6 +225,65 @@ TEST(HandBack, TwoSignalsWhileTheLastWriteWaitsStillGiveTheTerminalBack) {
     const std::string& out = program.output();
     // What the restore sends once the terminal takes bytes again: line wrap back on.
     EXPECT_NE(out.find("\x1b[?7h", stalled_at), std::string::npos) << out.substr(stalled_at);
+}
+
+// A terminal that stops taking output (frozen, or a connection that stalled: here a pty
+// whose other end is no longer read, once Ctrl-L has asked for more redraws than it holds)
+// never holds an ending: the first ending signal ends the program within a second or so, a
+// fault kills it and Ctrl-Z stops it, and the terminal's settings come back either way.
+// Started by a shell with job control, as Ctrl-Z needs, which says nothing on the terminal
+// and stays while the program is stopped.
+TEST(HandBack, ATerminalThatTakesNothingHoldsNoEndingNorAFaultNorCtrlZ) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false}, {"SIGINT", SIGINT, false},   {"SIGHUP", SIGHUP, false},
+        {"SIGSEGV", SIGSEGV, false}, {"SIGABRT", SIGABRT, false}, {"Ctrl-Z", SIGTSTP, true},
+    };
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryFolder no_programs;
+        PtyProgram shell({"/bin/sh", "-c",
+                          "exec 2>/dev/null; set -m; \"$P\"; s=$?; [ $s -ne " +
+                              std::to_string(128 + SIGTSTP) + " ] || /bin/sleep 60; exit $s"},
+                         {"PATH=" + no_programs.path.string(), "TERM=xterm-256color",
+                          "P=" + std::string(TALIVORNEXA_BINARY)},
+                         25, 80);
+        const termios found = shell.settings();
+        ASSERT_TRUE(shell.wait_until(
+            [&] { return shell.output().find("what is your name?") != std::string::npos; },
+            milliseconds(10000)));
+        pid_t program = 0;
+        std::ifstream(
+            proc_path(shell.pid(), "task/" + std::to_string(shell.pid()) + "/children")) >>
+            program;
+        ASSERT_GT(program, 0);
+        // From here on nothing is read; each Ctrl-L draws the whole screen again.
+        const auto writing = [&] { return asleep_writing(program, STDOUT_FILENO); };
+        for (int typed = 0; typed < 100 && !comes_true(writing, milliseconds(50)); ++typed)
+            shell.type(std::string(50, '\x0c'));
+        ASSERT_TRUE(writing()) << "the terminal never filled";
+        ASSERT_EQ(kill(program, c.signal), 0);
+        if (c.stops) {
+            EXPECT_TRUE(
+                comes_true([&] { return process_state(program) == 'T'; }, milliseconds(5000)))
+                << "not stopped 5 s later";
+        } else {
+            // The shell passes a job's death by SIGINT on by dying of it too.
+            const int status = shell.wait_exit_unread(milliseconds(5000));
+            EXPECT_TRUE(status == 128 + c.signal || shell.ended_by() == c.signal)
+                << "not ended by the signal within 5 s: " << status;
+        }
+        const termios now = shell.settings();
+        EXPECT_EQ(now.c_lflag, found.c_lflag);
+        EXPECT_EQ(now.c_iflag, found.c_iflag);
+        EXPECT_EQ(now.c_oflag, found.c_oflag);
+    }
 }
 
 // A terminal left with output flags that move or change what is written (by another

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,16 +286,65 @@ TEST_F(Program, ACopyNoSpoolerTookIsSavedInTheFirstFolderThatTakesIt) {
 }
 
 // Where no folder takes the copy and standard error cannot be written either, the copy
-// is lost, and the status says so.
+// is lost, and the status says so: also where standard error takes nothing (its reader
+// holds it and never reads) and a request to end comes (the spooler sends it here).
 TEST_F(Program, ACopyThatCannotBeWrittenToStderrEitherIsLostWithStatus5) {
-    for (const char* stderr_path : {"/dev/full", ""}) {
-        SCOPED_TRACE(stderr_path);
+    const std::string stalled = (sandbox_.working_folder() / "stalled-stderr").string();
+    ASSERT_EQ(::mkfifo(stalled.c_str(), 0600), 0);
+    const int reader = ::open(stalled.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        const int filler = ::open(stalled.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string block(4096, 'x');
+        while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+    }
+    struct Case {
+        const char* what;
+        std::string stderr_path;
+        int signal;  // sent by the spooler, which then fails
+    };
+    const Case cases[] = {
+        {"a full device", "/dev/full", 0},
+        {"a closed stderr", "", 0},
+        {"a stderr that takes nothing, then SIGTERM", stalled, SIGTERM},
+    };
+    const fs::path lp = sandbox_.command_folder() / "lp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(lp);
+        if (c.signal != 0) {
+            std::ofstream(lp) << "#!/bin/sh\n/bin/cat > /dev/null\nkill -" << c.signal
+                              << " $PPID\nexit 1\n";
+            fs::permissions(lp, fs::perms::owner_all);
+        }
         RunOptions options = no_folder_but_the_current_one();
         options.working_folder = "/proc";
-        options.stderr_path = stderr_path;
+        options.stderr_path = c.stderr_path;
         const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), options);
         EXPECT_EQ(outcome.status, 5);
         EXPECT_NE(outcome.out.find("Thank you for using TALIVORNEXA"), std::string::npos);
+    }
+    ::close(reader);
+}
+
+// As nohup or a script's job in the background starts the program: a signal ignored at
+// start is no request to end, and the printing goes on.
+TEST_F(Program, ASignalIgnoredAtStartCancelsNoPrinting) {
+    const fs::path lp = sandbox_.command_folder() / "lp";
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::ofstream(lp) << "#!/bin/sh\n/bin/cat > '" << lp.string() << ".input'\nkill -" << signal
+                          << " $PPID\n/bin/sleep 0.5\n";
+        fs::permissions(lp, fs::perms::owner_all);
+        RunOptions options;
+        options.ignored_signals = {signal};
+        const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), options);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(read_file(lp.string() + ".input"), page_of(outcome));
+        EXPECT_TRUE(saved_reports().empty());
     }
 }
 
@@ -477,6 +527,24 @@ TEST_F(Program, InputEndingAtAPromptGivesStatus1AndOneLine) {
     EXPECT_EQ(at_question.err, INPUT_ENDED_LINE);
     EXPECT_NE(at_question.out.find("Would you like a hard copy of the results (Y/N)?"),
               std::string::npos);
+}
+
+// A parent may leave standard input non-blocking: nothing to read yet is no end of it.
+TEST_F(Program, ANonBlockingInputIsWaitedFor) {
+    std::string input = "Alex\n";
+    for (int i = 1; i <= STATEMENT_COUNT; ++i)
+        input += usual_reply(i) + "\n";
+    input += "n\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--plain"}}) {
+        SCOPED_TRACE(args.empty() ? "piped" : "--plain");
+        RunOptions options;
+        options.nonblocking_input_later = true;
+        const ProgramOutcome outcome = sandbox_.run(args, input, options);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(outcome.out, run(args, input).out);
+    }
 }
 
 // A read that fails is no end of input: the user is told why, with the same status.

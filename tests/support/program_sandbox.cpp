@@ -1,16 +1,20 @@
 #include "support/program_sandbox.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -57,9 +61,15 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
 
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int in_pipe[2] = {-1, -1};
+    if (options.nonblocking_input_later && pipe2(in_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid == 0) {
-        const int in = open(in_path.c_str(), O_RDONLY);
+        const int in = in_pipe[0] >= 0 ? in_pipe[0] : open(in_path.c_str(), O_RDONLY);
+        if (in_pipe[0] >= 0) fcntl(in, F_SETFL, O_NONBLOCK);
+        for (const int signal : options.ignored_signals)
+            ::signal(signal, SIG_IGN);
         const fs::path folder = options.working_folder.value_or(cwd_);
         if (in < 0 || dup2(in, 0) < 0 || chdir(folder.c_str()) != 0) _exit(126);
         if (!open_as(1, out_path)) _exit(126);
@@ -74,6 +84,22 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
         _exit(127);
     }
     close(err_pipe[1]);
+    std::thread late_input;
+    if (in_pipe[0] >= 0) {
+        close(in_pipe[0]);
+        late_input = std::thread([&input, fd = in_pipe[1]] {
+            // A program that has ended without it fails the write, and ends no test.
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::string_view rest = input;
+            for (ssize_t n; !rest.empty() && (n = write(fd, rest.data(), rest.size())) > 0;)
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            close(fd);
+        });
+    }
     ProgramOutcome outcome;
     char buffer[4096];
     for (;;) {
@@ -83,6 +109,7 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
         outcome.err.append(buffer, static_cast<std::size_t>(n));
     }
     close(err_pipe[0]);
+    if (late_input.joinable()) late_input.join();
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     outcome.exited = WIFEXITED(wait_status);

@@ -38,6 +38,12 @@ struct RunOptions {
     std::optional<rlim_t> file_size_limit{};
     // More of the environment ("NAME=value"), on top of PATH.
     std::vector<std::string> environment{};
+    // Signals the program is started with ignored, as nohup or a script's background job
+    // starts it.
+    std::vector<int> ignored_signals{};
+    // Standard input a pipe set non-blocking, as a parent may leave it, that the input
+    // reaches only once the program has waited for it a while.
+    bool nonblocking_input_later = false;
 };
 
 // Runs the built program in plain mode in a temporary folder of its own: its working

@@ -154,6 +154,14 @@ int PtyProgram::wait_exit(milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     while (!ended_ && Clock::now() < deadline)
         read_some(left_until(deadline));
+    return reap(deadline);
+}
+
+int PtyProgram::wait_exit_unread(milliseconds limit) {
+    return reap(Clock::now() + limit);
+}
+
+int PtyProgram::reap(Clock::time_point deadline) {
     int status = 0;
     pid_t done = 0;
     while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < deadline) {

@@ -36,6 +36,9 @@ class PtyProgram {
     // Reads to the end of the output and reaps the program: its exit status, or -1 when it
     // was still running at `limit` (it is killed then) or a signal ended it.
     int wait_exit(std::chrono::milliseconds limit);
+    // As wait_exit() without reading any more of the output, as a terminal that stopped
+    // taking it.
+    int wait_exit_unread(std::chrono::milliseconds limit);
     // The signal that ended the program, once wait_exit() has reaped it; 0 for none.
     int ended_by() const { return ended_by_; }
 
@@ -56,6 +59,8 @@ class PtyProgram {
     // Reads for at most `wait`; false once the output has ended.
     bool read_some(std::chrono::milliseconds wait);
     bool all_asleep() const;
+    // Waits for the program's end until `deadline`: its exit status, or -1.
+    int reap(std::chrono::steady_clock::time_point deadline);
 
     pid_t pid_ = -1;
     int master_ = -1;

@@ -1,6 +1,10 @@
 // The Windows program in a terminal through Wine's console (tmux, 80x25): a whole typed
 // run checked cell by cell against the program's own in-memory console, and the console
 // given back as it was found after Ctrl-C.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +186,39 @@ TEST(WineConsole, TypedRunIntoAFileWritesWhatLinuxWrites) {
     const std::string on_linux = typed_into_file("env PATH=/nonexistent '" TALIVORNEXA_BINARY "'");
     ASSERT_NE(on_linux.find("Thank you for using"), std::string::npos) << on_linux;
     EXPECT_EQ(on_windows, on_linux);
+}
+
+// Typed at a console with standard output going to a reader that holds it and never reads
+// (its pipe full before the program comes): once the console is given back, the program
+// waits to write the lines, and the first Ctrl-C ends that wait and the run by it.
+TEST(WineConsole, CtrlCEndsTheWaitForAReaderThatStopped) {
+    const TemporaryFolder folder;
+    const std::string fifo = (folder.path / "lines").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string block(4096, 'x');
+        while (filler >= 0 && write(filler, block.data(), block.size()) > 0) {
+        }
+        close(filler);
+    }
+    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_WINDOWS_EXE}) + " > lines"),
+                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    for (const std::string& reply : whole_run_replies()) {
+        pane.type(reply);
+        pane.press("Enter");
+    }
+    ASSERT_TRUE(pane.wait_for("Thank you for using", START_LIMIT)) << pane.text();
+    ASSERT_TRUE(poll([&] { return pane.cursor_visible(); }, PROMPT_LIMIT)) << "not given back";
+    std::this_thread::sleep_for(seconds(2));
+    ASSERT_FALSE(read_file(folder.path / "status")) << "ended before the lines were written";
+    pane.press("C-c");
+    EXPECT_EQ(wait_for_file(folder.path / "status", PROMPT_LIMIT),
+              std::to_string(EXIT_INTERRUPTED) + "\n")
+        << pane.text();
+    close(reader);
 }
 
 // Windows' own line editing at a prompt: Backspace takes back a character and Esc the

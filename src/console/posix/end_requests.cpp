@@ -24,6 +24,6 @@ int EndRequests::signal() const {
     return terminal_signals::first_ending();
 }
 
-Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
-    return terminal_signals::write_giving_way(fd, bytes, wait_ms);
+Written write_giving_way(int fd, std::string_view& rest, int wait_ms) {
+    return terminal_signals::write_giving_way(fd, rest, wait_ms);
 }

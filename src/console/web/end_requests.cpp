@@ -15,6 +15,8 @@ int EndRequests::signal() const {
 }
 
 // Nothing asks to end, so nothing cuts a write short.
-Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
-    return write_fully(fd, bytes, wait_ms) ? Written::All : Written::Failed;
+Written write_giving_way(int fd, std::string_view& rest, int wait_ms) {
+    if (!write_fully(fd, rest, wait_ms)) return Written::Failed;
+    rest = {};
+    return Written::All;
 }

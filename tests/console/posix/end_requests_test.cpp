@@ -68,6 +68,34 @@ TEST(EndRequests, ASecondOneEndsAtOnceUnlessEveryOneIsAnswered) {
         testing::ExitedWithCode(7), "");
 }
 
+// As whoever started the program asked (nohup, a script's job in the background): a signal
+// ignored at start is no request. In a process of its own, started afresh, since the
+// program looks at each signal once.
+TEST(EndRequests, ASignalIgnoredAtStartStaysIgnored) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                std::signal(signal, SIG_IGN);
+                {
+                    EndRequests requests;
+                    std::raise(signal);
+                    if (requests.signal() != 0 || readable(requests.fd())) std::_Exit(1);
+                    struct sigaction during {};
+                    ::sigaction(signal, nullptr, &during);
+                    if (during.sa_handler != SIG_IGN) std::_Exit(2);
+                }
+                struct sigaction after {};
+                ::sigaction(signal, nullptr, &after);
+                std::_Exit(after.sa_handler == SIG_IGN ? 7 : 3);
+            },
+            testing::ExitedWithCode(7), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 // A pipe whose reader reads only when told to, and a write end that blocks.
 struct StalledPipe {
     StalledPipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
@@ -86,29 +114,45 @@ struct StalledPipe {
     int fds[2] = {-1, -1};
 };
 
-// The one thing that frees a write(2) blocked on a reader that never reads is the request
-// itself, whenever it comes; a reader that reads in the end only keeps the test from hanging.
+// Writes `bytes` as the program does; what is left unwritten.
+std::size_t unwritten(int fd, const std::string& bytes, Written expected) {
+    std::string_view rest = bytes;
+    EXPECT_EQ(write_giving_way(fd, rest), expected);
+    return rest.size();
+}
+
+// The one thing that frees a write blocked on a reader that never reads is the request
+// itself, whenever it comes, to the thread that writes or to any other; a reader that reads
+// in the end only keeps the test from hanging.
 TEST(WriteGivingWay, AWriteThatWaitsStopsWhenARequestToEndArrives) {
-    EndRequests requests;
-    StalledPipe pipe;
-    const pthread_t writer = pthread_self();
-    bool was_waiting = false;
-    std::atomic<bool> returned{false};
-    const auto until = [](const std::function<bool()>& holds) {
-        comes_true(holds, std::chrono::seconds(20), std::chrono::milliseconds(1));
-    };
-    std::thread asker([&] {
-        until([&] { return was_waiting = asleep_writing(getpid(), pipe.fds[1]); });
-        pthread_kill(writer, SIGTERM);
-        until([&] { return returned.load(); });
-        if (!returned) pipe.read_all();  // the write did not stop
-    });
-    const Written written = write_giving_way(pipe.fds[1], std::string(1 << 20, 'x'));
-    returned = true;
-    asker.join();
-    EXPECT_TRUE(was_waiting);
-    EXPECT_EQ(written, Written::GaveWay);
-    EXPECT_EQ(requests.signal(), SIGTERM);
+    for (const bool to_the_writer : {true, false}) {
+        SCOPED_TRACE(to_the_writer ? "to the writer" : "to another thread");
+        EndRequests requests;
+        StalledPipe pipe;
+        const pthread_t writer = pthread_self();
+        bool was_waiting = false;
+        std::atomic<bool> returned{false};
+        const auto until = [](const std::function<bool()>& holds) {
+            comes_true(holds, std::chrono::seconds(20), std::chrono::milliseconds(1));
+        };
+        std::thread asker([&] {
+            until([&] { return was_waiting = asleep_writing(getpid(), pipe.fds[1]); });
+            // Else the handler runs on the asking thread: only the pipe wakes the writer.
+            pthread_kill(to_the_writer ? writer : pthread_self(), SIGTERM);
+            until([&] { return returned.load(); });
+            if (!returned) pipe.read_all();  // the write did not stop
+        });
+        const std::string bytes(1 << 20, 'x');
+        const std::size_t left = unwritten(pipe.fds[1], bytes, Written::GaveWay);
+        returned = true;
+        asker.join();
+        EXPECT_TRUE(was_waiting);
+        EXPECT_EQ(requests.signal(), SIGTERM);
+        // What the pipe took went, and the rest is said.
+        EXPECT_GT(left, 0u);
+        EXPECT_LT(left, bytes.size());
+        EXPECT_EQ(pipe.read_all().size(), bytes.size() - left);
+    }
 }
 
 // Once asked to end, a write still says what a descriptor takes (where the copy was
@@ -118,15 +162,15 @@ TEST(WriteGivingWay, OnceAskedToEndWhatIsTakenGoesAndTheRestIsDropped) {
     requests.answer_all();
     std::raise(SIGTERM);
     StalledPipe pipe;
-    EXPECT_EQ(write_giving_way(pipe.fds[1], "saved\n"), Written::All);
+    EXPECT_EQ(unwritten(pipe.fds[1], "saved\n", Written::All), 0u);
     EXPECT_EQ(pipe.read_all(), "saved\n");
-    EXPECT_EQ(write_giving_way(pipe.fds[1], std::string(1 << 20, 'x')), Written::GaveWay);
+    EXPECT_GT(unwritten(pipe.fds[1], std::string(1 << 20, 'x'), Written::GaveWay), 0u);
     EXPECT_GT(pipe.read_all().size(), 0u);
     // A reader that has gone is a failure still, not a write given way.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
     close(pipe.fds[0]);
     pipe.fds[0] = -1;
-    EXPECT_EQ(write_giving_way(pipe.fds[1], "lost\n"), Written::Failed);
+    unwritten(pipe.fds[1], "lost\n", Written::Failed);
     EXPECT_EQ(errno, EPIPE);
     std::signal(SIGPIPE, previous);
 }

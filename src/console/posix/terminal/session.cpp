@@ -164,6 +164,9 @@ bool TerminalSession::enter_raw() {
 
 void TerminalSession::leave_raw() {
     if (!saved_) return;
-    while (tcsetattr(tty_fd_, TCSADRAIN, &*saved_) != 0 && errno == EINTR) {
+    // Asked to end or to stop, the program waits for no terminal that takes nothing to
+    // drain its output, nor after a signal cut that wait short.
+    if (!terminal_signals::hurried() && tcsetattr(tty_fd_, TCSADRAIN, &*saved_) == 0) return;
+    while (tcsetattr(tty_fd_, TCSANOW, &*saved_) != 0 && errno == EINTR) {
     }
 }

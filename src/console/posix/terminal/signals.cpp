@@ -2,6 +2,7 @@
 
 #include "console/fd_io.h"
 #include "console/posix/ending_signals.h"
+#include "console/posix/fd_io.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +14,6 @@
 #include <exception>
 
 #include <fcntl.h>
-#include <limits.h>
-#include <poll.h>
-#include <setjmp.h>
 #include <unistd.h>
 
 namespace terminal_signals {
@@ -28,18 +26,20 @@ constexpr std::array<int, 3> JOB_CONTROL = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr auto& FATAL = ending_signals::FAULTS;
 
 constexpr int RESTORE_WAIT_MS = 1000;
-// Once the process is asked to end, how long a write waits for its descriptor to take more.
-constexpr int ENDING_WAIT_MS = 1000;
+// Once the process is asked to end or to stop, how long its writes may still wait, in all,
+// for their descriptors to take more.
+constexpr int HURRY_MS = 1000;
 
 std::atomic<int> ending{0};
 // From answer_all() on, a second request is only noted.
 std::atomic<int> answering{0};
-// A write that gives way is under way: an ending signal jumps back out of it.
-std::atomic<int> giving_way{0};
-sigjmp_buf give_way_point;
 // Who needs the ending signals caught: the terminal session, EndRequests.
 int holders = 0;
 std::atomic<int> stop_flag{0};
+// Ctrl-Z came and the process has not stopped yet.
+std::atomic<int> stopping{0};
+// When writes in a hurry give up waiting; 0 while none has waited.
+long hurry_ends_ms = 0;
 std::atomic<int> continued{0};
 std::atomic<int> resized{0};
 int wake_read = -1;
@@ -54,7 +54,10 @@ struct RestoreBytes {
 };
 RestoreBytes restore_bytes;
 std::atomic<int> armed{0};
+// Where the restore writes: the terminal's own non-blocking twin, if it has one, so that it
+// never blocks in write(2).
 int restore_out = -1;
+int restore_twin = -1;
 int restore_tty = -1;
 termios restore_termios{};
 
@@ -74,21 +77,20 @@ void end_at_once(int signal) {
     ::raise(signal);
 }
 
-// A second one while the first is still waiting to be seen, where the program neither
-// waits in a write that gives way nor answers every request: it is stuck somewhere, so
-// end now.
+// A second one while the first is still waiting to be seen, where the program does not
+// answer every request: it is stuck somewhere, so end now.
 void note_ending(int signal) {
     int none = 0;
     if (ending.compare_exchange_strong(none, signal)) return;
-    if (giving_way.load() == 0 && answering.load() == 0) end_at_once(signal);
+    if (answering.load() == 0) end_at_once(signal);
 }
 
 void on_signal(int signal) {
     const int saved_errno = errno;
-    bool ends = false;
     switch (signal) {
         case SIGTSTP:
             stop_flag = 1;
+            stopping = 1;
             break;
         case SIGCONT:
             continued = 1;
@@ -98,12 +100,10 @@ void on_signal(int signal) {
             break;
         default:
             note_ending(signal);
-            ends = true;
             break;
     }
     ring();
     errno = saved_errno;
-    if (ends && giving_way.exchange(0) != 0) siglongjmp(give_way_point, 1);
 }
 
 void on_fatal(int signal) {
@@ -124,11 +124,30 @@ void at_exit() {
     emergency_restore();
 }
 
+// A signal ignored when the program started (nohup, a background job of a script) stays
+// ignored, as whoever started it asked. Looked at before the program first catches it.
+bool ignored_from_start(int signal) {
+    static sigset_t looked = [] {
+        sigset_t none;
+        sigemptyset(&none);
+        return none;
+    }();
+    static sigset_t ignored = looked;
+    if (sigismember(&looked, signal) == 0) {
+        sigaddset(&looked, signal);
+        struct sigaction found {};
+        if (sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
+            sigaddset(&ignored, signal);
+    }
+    return sigismember(&ignored, signal) == 1;
+}
+
 // Once for the process: they only act while armed.
 void install_hooks() {
     if (hooks_installed) return;
     hooks_installed = true;
     for (std::size_t i = 0; i < FATAL.size(); ++i) {
+        if (ignored_from_start(FATAL[i])) continue;
         struct sigaction action {};
         action.sa_handler = on_fatal;
         sigemptyset(&action.sa_mask);
@@ -144,8 +163,9 @@ void catch_each(const Signals& signals) {
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking read must return so the program can look.
-    for (const int signal : signals)
-        sigaction(signal, &action, nullptr);
+    for (const int signal : signals) {
+        if (!ignored_from_start(signal)) sigaction(signal, &action, nullptr);
+    }
 }
 
 // Only what is still ours: a handler someone else has put in since stays.
@@ -158,27 +178,14 @@ void give_back_each(const Signals& signals) {
     }
 }
 
-// Writes what `fd` takes, waiting at most ENDING_WAIT_MS each time it takes nothing.
-Written write_while_taken(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        pollfd writable{fd, POLLOUT, 0};
-        const int ready = ::poll(&writable, 1, ENDING_WAIT_MS);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return Written::Failed;
-        if (ready == 0) return Written::GaveWay;
-        // Ready or broken, which the write then says. No more than a pipe takes at once
-        // once it says it takes any.
-        const ssize_t n = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return Written::GaveWay;
-        } else if (n == 0 || errno != EINTR) {
-            if (n == 0) errno = EIO;
-            return Written::Failed;
-        }
-    }
-    return Written::All;
+// Asked to end or to stop, the program must not wait long for anything: its writes take
+// what their descriptors take until HURRY_MS after the first of them saw it.
+int hurry_wait_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long now_ms = static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (hurry_ends_ms == 0) hurry_ends_ms = now_ms + HURRY_MS;
+    return static_cast<int>(std::max(hurry_ends_ms - now_ms, 0L));
 }
 
 }  // namespace
@@ -194,6 +201,7 @@ void hold_endings() {
     }
     ending = 0;
     answering = 0;
+    hurry_ends_ms = 0;
     drain();
     catch_each(ending_signals::requests());
 }
@@ -203,6 +211,7 @@ void let_go_endings() {
     give_back_each(ending_signals::requests());
     ending = 0;
     answering = 0;
+    hurry_ends_ms = 0;
     drain();
 }
 
@@ -214,17 +223,29 @@ int first_ending() {
     return ending.load();
 }
 
-Written write_giving_way(int fd, std::string_view bytes, int wait_ms) {
-    if (sigsetjmp(give_way_point, 1) != 0) return Written::GaveWay;
-    giving_way = 1;
-    Written result = Written::All;
-    if (ending.load() != 0) {
-        result = write_while_taken(fd, bytes);
-    } else if (!write_fully(fd, bytes, wait_ms)) {
-        result = Written::Failed;
+bool hurried() {
+    return ending.load() != 0 || stopping.load() != 0;
+}
+
+Written write_giving_way(int fd, std::string_view& rest, int wait_ms) {
+    const int out = nonblocking_twin(fd);
+    bool rung = false;
+    for (;;) {
+        const bool hurry = hurried();
+        const WriteStop stop = hurry ? write_or_wake(out, rest, -1, hurry_wait_ms())
+                                     : write_or_wake(out, rest, wake_read, wait_ms);
+        if (stop != WriteStop::Woken) {
+            // What rang stays for whoever waits next.
+            if (rung) ring();
+            if (stop == WriteStop::Done) return Written::All;
+            if (stop == WriteStop::TimedOut && hurry) return Written::GaveWay;
+            if (stop == WriteStop::TimedOut) errno = ETIMEDOUT;
+            return Written::Failed;
+        }
+        // Drained before the flags are looked at, so that a signal after the look rings again.
+        drain();
+        rung = true;
     }
-    giving_way = 0;
-    return result;
 }
 
 void install() {
@@ -268,10 +289,14 @@ void stop_self() {
     sigaction(SIGTSTP, &stop, &ours);
     ::raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
+    stopping = 0;
+    if (ending.load() == 0) hurry_ends_ms = 0;
 }
 
 void arm_restore(int out_fd, int tty_fd, const termios* saved) {
-    restore_out = out_fd;
+    disarm_restore();
+    restore_twin = open_nonblocking_twin(out_fd);
+    restore_out = restore_twin >= 0 ? restore_twin : out_fd;
     restore_tty = saved ? tty_fd : -1;
     if (saved) restore_termios = *saved;
     armed = 1;
@@ -287,6 +312,8 @@ void set_restore_bytes(std::string_view bytes) {
 
 void disarm_restore() {
     armed = 0;
+    if (restore_twin >= 0) ::close(restore_twin);
+    restore_twin = -1;
 }
 
 void emergency_restore() {
@@ -294,12 +321,11 @@ void emergency_restore() {
     const int current = restore_bytes.current.load();
     if (restore_out >= 0) {
         // A terminal that takes nothing must not keep a dying process.
-        write_fully(
-            restore_out,
-            std::string_view(restore_bytes.bytes[current].data(), restore_bytes.length[current]),
-            RESTORE_WAIT_MS);
+        std::string_view rest(restore_bytes.bytes[current].data(), restore_bytes.length[current]);
+        write_or_wake(restore_out, rest, -1, RESTORE_WAIT_MS);
     }
-    if (restore_tty >= 0) tcsetattr(restore_tty, TCSADRAIN, &restore_termios);
+    // Nor the wait for its output to drain.
+    if (restore_tty >= 0) tcsetattr(restore_tty, TCSANOW, &restore_termios);
 }
 
 }  // namespace terminal_signals

@@ -9,16 +9,16 @@
 
 // The process's one owner of the signals it answers, and the way back to a usable
 // terminal when the process dies. The handlers only note what arrived and ring one
-// wake-up pipe; the program acts on it where it waits (poll the pipe with its own input),
-// and a write that gives way stops.
+// wake-up pipe; the program acts on it where it waits (poll the pipe with its own input
+// or with the descriptor it writes to).
 namespace terminal_signals {
 
 // Every signal that asks the process to end (Ctrl-C, SIGTERM, SIGHUP and the rest) is
 // caught from the first hold to the last let_go, so that none is lost between the terminal
 // session and what follows it: the first is kept, and a second one ends the process at
-// once (the terminal restored, if armed) unless the program waits in a write that gives
-// way or answers every request. When the last holder lets go, the signals go back to their
-// default actions, where no other handler has been put in since.
+// once (the terminal restored, if armed) unless the program answers every request. When
+// the last holder lets go, the signals go back to their default actions, where no other
+// handler has been put in since. A signal ignored when the program started is never caught.
 void hold_endings();
 void let_go_endings();
 // From now on a second request is only noted too: it must not cut short what the first
@@ -27,11 +27,15 @@ void answer_all();
 // The first request to end, 0 while none has come.
 int first_ending();
 
-// Writes all of `bytes` to `fd` unless an ending signal comes meanwhile: then it stops,
-// even in the middle of a write(2) that blocks. Once one has come, it writes only what the
-// descriptor takes within a short wait each time. `wait_ms` is write_fully's. For the
-// process's one thread.
-Written write_giving_way(int fd, std::string_view bytes, int wait_ms);
+// Writes `rest` to `fd`, removing what was written from it, waiting (at most `wait_ms` in
+// all; -1: as long as it takes) only in poll(2), on `fd` and the wake-up pipe together, so
+// that a request to end or Ctrl-Z ends the wait. Once one has come, it writes only what the
+// descriptor takes until a second after the first write saw it (GaveWay). Never blocks in
+// write(2): a terminal is written through its non-blocking twin. For the process's one
+// thread.
+Written write_giving_way(int fd, std::string_view& rest, int wait_ms);
+// Whether a request to end or Ctrl-Z has come, so that nothing may wait on the terminal.
+bool hurried();
 
 // Holds the ending signals and catches Ctrl-Z, SIGCONT and SIGWINCH too, for a terminal
 // session; restores the terminal on exit, std::terminate and fatal signals once armed.

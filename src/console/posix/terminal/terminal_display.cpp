@@ -44,8 +44,8 @@ void TerminalDisplay::pause(const Screen& screen, std::chrono::milliseconds dura
 void TerminalDisplay::finish(const Screen& screen) {
     if (finished_) return;
     finished_ = true;
-    // The last screen goes with the bytes that give the terminal back, in one write that
-    // a request to end does not cut short: the terminal must get them whatever comes.
+    // The last screen goes with the bytes that give the terminal back, in one write, which
+    // a request to end that came before leaves what the terminal takes within a second.
     std::string bytes = renderer_.draw(screen, true);
     bytes += renderer_.leave();
     sink_.write_hand_back(bytes);

@@ -22,6 +22,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -345,6 +346,37 @@ TEST_F(DyingSession, OnAnyFatalSignal) {
             },
             testing::KilledBySignal(signal), "");
         expect_handed_back();
+    }
+}
+
+// A terminal that takes nothing (its output stopped, as a stalled connection or XOFF
+// leaves it) does not turn a crash into a hang: the process gives up on the leave bytes
+// within its bounded wait, gets the settings back and dies.
+TEST_F(DyingSession, OnAFaultWhileTheTerminalTakesNothing) {
+    for (const int signal : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            start();
+            tcflow(STDOUT_FILENO, TCOOFF);
+            std::raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        const bool ended = comes_true([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                      std::chrono::seconds(10));
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "still alive 10 s later";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        tcflow(pty.user, TCOON);
+        const termios now = pty.now();
+        EXPECT_EQ(now.c_lflag, pty.original.c_lflag);
+        EXPECT_EQ(now.c_iflag, pty.original.c_iflag);
+        EXPECT_EQ(now.c_oflag, pty.original.c_oflag);
     }
 }
 
