@@ -53,7 +53,12 @@ TEST(InputDecoder, MapsCharactersToCodePage437AndDropsControls) {
         {"invalid UTF-8", "\xC3(\xFF\xC0\xAF",
          "?(??"
          "?"},
-        {"overlong and surrogate", "\xE0\x80\xAF\xED\xA0\x80", "??"},
+        // One '?' for each maximal subpart; a lone 0x80-0x9F is a C1 control.
+        {"overlong and surrogate", "\xE0\x80\xAF\xED\xA0\x80", "????"},
+        {"overlong slash", "\xC0\xAF/",
+         "?"
+         "?/"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80z\xF4\x8F\xBF\xBF", "?z?"},
         {"truncated sequence", "\xE2\x95", ""},
     };
     for (const auto& c : cases)
