@@ -38,7 +38,14 @@ struct RunOptions {
     std::optional<rlim_t> file_size_limit{};
     // More of the environment ("NAME=value"), on top of PATH.
     std::vector<std::string> environment{};
+    // /tmp read-only for the program alone, the sandbox's own folders under it as they
+    // were: the last folder a copy may be saved in refuses it.
+    bool read_only_tmp = false;
 };
+
+// Whether runs here can have a read-only /tmp: a mount namespace of their own, which
+// takes root or a user namespace.
+bool tmp_can_be_read_only();
 
 // Runs the built program in plain mode in a temporary folder of its own: its working
 // folder starts empty and PATH names an empty folder, so no printer spooler is found
