@@ -22,10 +22,11 @@ std::string to_utf8(std::string_view text);
 // UTF-8 text (a literal in the source, for example) as code page 437.
 std::string from_utf8(std::string_view text);
 
-// How the UTF-8 at the start of `bytes` reads, by Unicode's definition of well-formed
-// (no overlong form, surrogate or value above U+10FFFF): a Character of `length` bytes;
-// Incomplete where all of `bytes` begins one; else Invalid, `length` being the maximal
-// subpart that stands for one U+FFFD (at least one byte). The one UTF-8 decoder.
+// How the UTF-8 at the start of `bytes` (not empty) reads, by Unicode's definition of
+// well-formed (no overlong form, surrogate or value above U+10FFFF): a Character of
+// `length` bytes; Incomplete where all of `bytes` begins one; else Invalid, `length` being
+// the maximal subpart that stands for one U+FFFD (at least one byte). The one UTF-8
+// decoder.
 struct Utf8Reading {
     Reading reading = Reading::Invalid;
     char32_t ch = 0;
