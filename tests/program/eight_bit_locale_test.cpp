@@ -25,6 +25,13 @@ std::string input(const std::string& name) {
     return name + "\n" + std::string(STATEMENT_COUNT, '\n') + "y\n";
 }
 
+// The title box's top line in a set without box characters.
+std::string ascii_box_top() {
+    std::string line = "\n";
+    line.append(20, ' ').append("+").append(39, '=').append("+\n");
+    return line;
+}
+
 // A run in a locale, its name typed in the locale's set.
 class LocaleRun {
   protected:
@@ -58,10 +65,9 @@ TEST_F(EightBitLocale, TheTranscriptAndTheSavedCopyAreInLatin1) {
     const std::string& out = outcome.out;
     EXPECT_NE(out.find("\nHello Ren\xE9, nice to see you."), std::string::npos) << out;
     EXPECT_NE(out.find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos);
-    const std::string box_top = "\n" + std::string(20, ' ') + "+" + std::string(39, '=') + "+\n";
-    const std::string box_title =
-        "\n" + std::string(20, ' ') + "|              TALIVORNEXA" + std::string(14, ' ') + "|\n";
-    EXPECT_NE(out.find(box_top), std::string::npos) << out.substr(0, 1000);
+    std::string box_title = "\n";
+    box_title.append(20, ' ').append("|              TALIVORNEXA").append(14, ' ').append("|\n");
+    EXPECT_NE(out.find(ascii_box_top()), std::string::npos) << out.substr(0, 1000);
     EXPECT_NE(out.find(box_title), std::string::npos) << out.substr(0, 1000);
     EXPECT_EQ(high_controls(out), "");
     EXPECT_NE(saved_report().find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos)
@@ -128,8 +134,7 @@ TEST(SetTheSystemCannotConvert, IsWrittenInAscii) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("\nHello Ren??, nice to see you."), std::string::npos)
         << outcome.out.substr(0, 2000);
-    const std::string box_top = "\n" + std::string(20, ' ') + "+" + std::string(39, '=') + "+\n";
-    EXPECT_NE(outcome.out.find(box_top), std::string::npos) << outcome.out.substr(0, 1000);
+    EXPECT_NE(outcome.out.find(ascii_box_top()), std::string::npos) << outcome.out.substr(0, 1000);
     const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     EXPECT_EQ(std::count_if(outcome.out.begin(), outcome.out.end(), high), 0);
     const std::vector<fs::path> saved = saved_reports(sandbox.working_folder());
