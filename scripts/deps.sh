@@ -15,11 +15,11 @@ for group in "${@:-test}"; do
       packages+=(ncurses-term)
       packages+=(nodejs screen kitty-terminfo $(command -v npm >/dev/null || echo npm))
       # An 8-bit terminal: luit, and locales made from the locales package: Latin-1, and
-      # sets where 0x80-0x9F are letters (CP1252) or bytes of letters (GB18030). This
-      # release's x11-utils carries luit; the separate luit package breaks x11-utils, which
-      # Chromium needs.
+      # sets where 0x80-0x9F are letters (CP1252, code page 437) or bytes of letters
+      # (GB18030), and one iconv cannot convert (NEXTSTEP). This release's x11-utils
+      # carries luit; the separate luit package breaks x11-utils, which Chromium needs.
       packages+=(x11-utils locales)
-      test_locales=(en_US.ISO-8859-1 en_US.CP1252 zh_CN.GB18030) ;;
+      test_locales=(en_US.ISO-8859-1 en_US.CP1252 en_US.IBM437 en_US.NEXTSTEP zh_CN.GB18030) ;;
     # The Linux console test: the kernel comes from apt-get download, not from here.
     console) packages+=(qemu-system-x86 busybox-static cpio file) ;;
     # The builds of scripts/ci_matrix.sh beyond the default one.

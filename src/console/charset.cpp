@@ -58,19 +58,31 @@ Charset Charset::named(std::string_view codeset) {
     const std::string name = canonical(codeset);
     if (name.empty() || name == "UTF8" || ascii_name(name)) return Charset{};
     Charset set;
+    set.utf8_ = false;
     for (std::size_t i = 0; i < set.high_.size(); ++i) {
         const char byte = static_cast<char>(FIRST_HIGH + i);
         set.high_[i] = read_codeset(codeset, std::string_view(&byte, 1));
-        if (set.high_[i].reading == Reading::Unknown) return Charset{};
+        if (set.high_[i].reading == Reading::Unknown) {
+            // Any of 0x80-0x9F may be one of its letters: none is taken for a C1 control.
+            set.high_.fill({Reading::Invalid});
+            set.known_ = false;
+            set.c1_controls_ = false;
+            return set;
+        }
         if (!leaves_c1_controls(set.high_[i], FIRST_HIGH + i)) set.c1_controls_ = false;
     }
-    set.utf8_ = false;
     set.codeset_ = codeset;
     return set;
 }
 
 Charset Charset::of_locale() {
     return named(locale_codeset());
+}
+
+Charset Charset::off_terminal() const {
+    Charset set = *this;
+    set.to_terminal_ = false;
+    return set;
 }
 
 bool Charset::append(std::string& out, char32_t ch) const {
@@ -83,9 +95,16 @@ bool Charset::append(std::string& out, char32_t ch) const {
         out += static_cast<char>(ch);
         return true;
     }
-    for (std::size_t i = 0xA0 - FIRST_HIGH; i < high_.size(); ++i) {
-        if (high_[i].reading == Reading::Character && high_[i].ch == ch) {
-            out += static_cast<char>(FIRST_HIGH + i);
+    // From 0xA0 up first, so that a character the set has twice is written as on a terminal.
+    return append_byte(out, ch, 0xA0, 0x100) ||
+           (!to_terminal_ && append_byte(out, ch, FIRST_HIGH, 0xA0));
+}
+
+bool Charset::append_byte(std::string& out, char32_t ch, std::size_t from, std::size_t to) const {
+    for (std::size_t byte = from; byte < to; ++byte) {
+        const CodesetReading& alone = high_[byte - FIRST_HIGH];
+        if (alone.reading == Reading::Character && alone.ch == ch) {
+            out += static_cast<char>(byte);
             return true;
         }
     }
@@ -115,7 +134,7 @@ std::string Charset::from_utf8(std::string_view text) const {
 }
 
 CodesetReading Charset::read(std::string_view bytes) const {
-    if (utf8_ || bytes.empty()) return {Reading::Invalid};
+    if (utf8_ || !known_ || bytes.empty()) return {Reading::Invalid};
     if (bytes.size() == 1) return read_byte(static_cast<unsigned char>(bytes[0]));
     return read_codeset(codeset_, bytes);
 }

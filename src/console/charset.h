@@ -10,20 +10,26 @@
 // or another set (ISO-8859-x, KOI8-R, CP1252, or one of several bytes per character such
 // as GB18030 or Big5). What is typed is read in the set, whole characters at a time. What
 // is written is ASCII and the set's single bytes from 0xA0 up: 0x80-0x9F are C1 controls
-// to a terminal, so none is ever written.
+// to a terminal, so none is written there; text that reaches no terminal has them too.
 class Charset {
   public:
     // UTF-8.
     Charset() = default;
     // The set that a codeset name (as nl_langinfo(CODESET) gives it) stands for. ASCII, the
-    // C locale's, counts as UTF-8: most terminals run with LANG=C are UTF-8. So does a name
-    // the system cannot convert from.
+    // C locale's, counts as UTF-8: most terminals run with LANG=C are UTF-8. A set the
+    // system cannot convert from is known by its ASCII alone: nothing else is written in
+    // it, and its other bytes read as no character.
     static Charset named(std::string_view codeset);
     // The set of this process's locale (LC_ALL, LC_CTYPE, LANG); UTF-8 when that locale
     // cannot be loaded. The program's own locale is left as it was.
     static Charset of_locale();
+    // The same set for text that reaches no terminal (a pipe, a file): its characters at
+    // 0x80-0x9F are written too.
+    Charset off_terminal() const;
 
     bool utf8() const { return utf8_; }
+    // Whether the system knows the set beyond its ASCII.
+    bool known() const { return known_; }
     // Appends `ch` in this set; false, with nothing appended, when the set has no byte for
     // it. Controls (below 0x20, 0x7F-0x9F) are never appended.
     bool append(std::string& out, char32_t ch) const;
@@ -42,9 +48,13 @@ class Charset {
     static constexpr unsigned char FIRST_HIGH = 0x80;
 
     CodesetReading read_byte(unsigned char byte) const;
+    // Appends the byte in [from, to) that is `ch` in this set, if one is.
+    bool append_byte(std::string& out, char32_t ch, std::size_t from, std::size_t to) const;
 
     bool utf8_ = true;
+    bool known_ = true;
     bool c1_controls_ = true;
+    bool to_terminal_ = true;
     std::string codeset_;
     // What the bytes from 0x80 up are by themselves.
     std::array<CodesetReading, 0x100 - FIRST_HIGH> high_{};

@@ -24,19 +24,42 @@ constexpr std::array<char32_t, 128> HIGH = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+struct ByteRange {
+    unsigned char low;
+    unsigned char high;
+};
+
+// The bytes a well-formed sequence may have second after its lead; later ones take 80-BF.
+ByteRange second_byte(unsigned char lead) {
+    if (lead == 0xE0) return {0xA0, 0xBF};
+    if (lead == 0xED) return {0x80, 0x9F};
+    if (lead == 0xF0) return {0x90, 0xBF};
+    if (lead == 0xF4) return {0x80, 0x8F};
+    return {0x80, 0xBF};
+}
+
 }  // namespace
 
-char32_t next_utf8(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || lead > 0xF4) return 0xFFFD;
-    char32_t ch = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-        ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+Utf8Reading read_utf8(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) return {Reading::Character, lead, 1};
+    if (lead < 0xC2 || lead > 0xF4) return {Reading::Invalid, 0, 1};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t ch = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if (k >= bytes.size()) return {Reading::Incomplete, 0, k};
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        const ByteRange range = k == 1 ? second_byte(lead) : ByteRange{0x80, 0xBF};
+        if (byte < range.low || byte > range.high) return {Reading::Invalid, 0, k};
+        ch = (ch << 6) | (byte & 0x3F);
     }
-    return ch;
+    return {Reading::Character, ch, length};
+}
+
+char32_t next_utf8(std::string_view text, std::size_t& i) {
+    const Utf8Reading read = read_utf8(text.substr(i));
+    i += read.length;
+    return read.reading == Reading::Character ? read.ch : 0xFFFD;
 }
 
 char32_t to_unicode(unsigned char byte) {

@@ -76,35 +76,33 @@ void InputDecoder::ground(unsigned char byte) {
     } else if (!charset_.utf8()) {
         set_bytes_.clear();
         in_set(byte);
-    } else if (byte >= 0xC2 && byte <= 0xF4) {
-        state_ = State::Utf8;
-        needed_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        min_ = needed_ == 3 ? 0x10000 : needed_ == 2 ? 0x800 : 0x80;
-        pending_ = byte & (0x3F >> needed_);
     } else {
-        character(0xFFFD);  // a stray byte of no valid UTF-8 sequence
+        set_bytes_.clear();
+        utf8(byte);
     }
 }
 
 void InputDecoder::utf8(unsigned char byte) {
-    if ((byte & 0xC0) != 0x80) {
-        state_ = State::Ground;
-        character(0xFFFD);
-        feed(byte);
+    set_bytes_ += static_cast<char>(byte);
+    const cp437::Utf8Reading reading = cp437::read_utf8(set_bytes_);
+    if (reading.reading == Reading::Incomplete) {
+        state_ = State::Utf8;
         return;
     }
-    pending_ = (pending_ << 6) | (byte & 0x3F);
-    if (--needed_ > 0) return;
     state_ = State::Ground;
-    const bool bad =
-        pending_ < min_ || pending_ > 0x10FFFF || (pending_ >= 0xD800 && pending_ <= 0xDFFF);
-    if (bad) {
-        character(0xFFFD);
-    } else if (pending_ < 0xA0) {
-        c1(pending_);
-    } else {
-        character(pending_);
+    if (reading.reading == Reading::Character) {
+        if (reading.ch < 0xA0) {
+            c1(reading.ch);
+        } else {
+            character(reading.ch);
+        }
+        return;
     }
+    // One '?' for the bytes that began a character; the byte that broke it is read again.
+    character(0xFFFD);
+    const std::string rest = std::exchange(set_bytes_, {}).substr(reading.length);
+    for (const char c : rest)
+        feed(static_cast<unsigned char>(c));
 }
 
 // The next byte of a character in the user's set, whatever its value: GB18030 and Big5

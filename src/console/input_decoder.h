@@ -87,10 +87,7 @@ class InputDecoder {
     EditKeys keys_by_terminal_;
     Charset charset_;
     State state_ = State::Ground;
-    char32_t pending_ = 0;
-    int needed_ = 0;
-    char32_t min_ = 0;
-    std::string set_bytes_;  // the character under way in the user's set
+    std::string set_bytes_;  // the character under way, in UTF-8 or the user's set
     bool after_cr_ = false;
     int mouse_bytes_ = 0;
     // The UTF-8 character under way in a string's text: its first byte, and how many

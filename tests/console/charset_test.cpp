@@ -4,16 +4,23 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 namespace {
 
-TEST(Charset, UnicodeAndAsciiNamesAndUnknownOnesKeepUtf8) {
-    for (const char* name : {"UTF-8", "utf8", "ANSI_X3.4-1968", "", "NO-SUCH-SET-9"})
+// A set the system cannot convert from: its ASCII alone is known.
+constexpr const char* UNKNOWN = "NO-SUCH-SET-9";
+
+TEST(Charset, UnicodeAndAsciiNamesKeepUtf8AndAnUnknownOneIsNoUtf8) {
+    for (const char* name : {"UTF-8", "utf8", "ANSI_X3.4-1968", ""})
         EXPECT_TRUE(Charset::named(name).utf8()) << name;
-    for (const char* name : {"ISO-8859-1", "iso88591", "KOI8-R", "CP1252", "ISO-8859-7"})
+    for (const char* name : {"ISO-8859-1", "iso88591", "KOI8-R", "CP1252", "ISO-8859-7", UNKNOWN})
         EXPECT_FALSE(Charset::named(name).utf8()) << name;
+    EXPECT_TRUE(Charset::named("KOI8-R").known());
+    EXPECT_TRUE(Charset{}.known());
+    EXPECT_FALSE(Charset::named(UNKNOWN).known());
 }
 
 struct Encoding {
@@ -22,31 +29,11 @@ struct Encoding {
     std::optional<std::string> bytes;  // none: the set has no byte for it
 };
 
-TEST(Charset, EachCharacterGoesOutAsItsSetsByteAndNeverAsAControl) {
-    const Encoding cases[] = {
-        {"ISO-8859-1", U'A', "A"},
-        {"ISO-8859-1", U'é', "\xE9"},
-        {"ISO-8859-1", U'\u00A0', "\xA0"},
-        {"ISO-8859-1", U'╔', std::nullopt},
-        {"ISO-8859-1", U'€', std::nullopt},
-        {"ISO-8859-1", U'\u0085', std::nullopt},
-        {"ISO-8859-1", U'\a', std::nullopt},
-        {"ISO-8859-15", U'€', "\xA4"},
-        {"ISO-8859-15", U'¤', std::nullopt},
-        {"ISO-8859-7", U'α', "\xE1"},
-        {"KOI8-R", U'═', "\xA0"},
-        // KOI8-R has these at 0x80 and 0x9C, where an 8-bit terminal sees C1 controls.
-        {"KOI8-R", U'─', std::nullopt},
-        {"KOI8-R", U'°', std::nullopt},
-        {"KOI8-R", U'é', std::nullopt},
-        {"CP1252", U'é', "\xE9"},
-        {"CP1252", U'€', std::nullopt},
-        {"UTF-8", U'╔', "\xE2\x95\x94"},
-        {"UTF-8", U'\u0085', std::nullopt},
-    };
+void expect_written(std::initializer_list<Encoding> cases, bool off_terminal) {
     for (const Encoding& c : cases) {
+        const Charset set = Charset::named(c.codeset);
         std::string out = "<";
-        const bool appended = Charset::named(c.codeset).append(out, c.ch);
+        const bool appended = (off_terminal ? set.off_terminal() : set).append(out, c.ch);
         const std::string what = std::string(c.codeset) + " U+" + std::to_string(c.ch);
         EXPECT_EQ(appended, c.bytes.has_value()) << what;
         EXPECT_EQ(out.substr(1), c.bytes.value_or("")) << what;
@@ -54,17 +41,69 @@ TEST(Charset, EachCharacterGoesOutAsItsSetsByteAndNeverAsAControl) {
     }
 }
 
+TEST(Charset, EachCharacterGoesOutAsItsSetsByteAndNeverAsAControl) {
+    expect_written(
+        {
+            {"ISO-8859-1", U'A', "A"},
+            {"ISO-8859-1", U'é', "\xE9"},
+            {"ISO-8859-1", U'\u00A0', "\xA0"},
+            {"ISO-8859-1", U'╔', std::nullopt},
+            {"ISO-8859-1", U'€', std::nullopt},
+            {"ISO-8859-1", U'\u0085', std::nullopt},
+            {"ISO-8859-1", U'\a', std::nullopt},
+            {"ISO-8859-15", U'€', "\xA4"},
+            {"ISO-8859-15", U'¤', std::nullopt},
+            {"ISO-8859-7", U'α', "\xE1"},
+            {"KOI8-R", U'═', "\xA0"},
+            // KOI8-R has these at 0x80 and 0x9C, where an 8-bit terminal sees C1 controls.
+            {"KOI8-R", U'─', std::nullopt},
+            {"KOI8-R", U'°', std::nullopt},
+            {"KOI8-R", U'é', std::nullopt},
+            {"CP1252", U'é', "\xE9"},
+            {"CP1252", U'€', std::nullopt},
+            {"UTF-8", U'╔', "\xE2\x95\x94"},
+            {"UTF-8", U'\u0085', std::nullopt},
+            // Code page 437 has its letters at 0x80-0x9F too.
+            {"CP437", U'ë', std::nullopt},
+            {"CP437", U'═', "\xCD"},
+            {"MAC_CENTRALEUROPE", U'ß', "\xA7"},
+            {UNKNOWN, U'A', "A"},
+            {UNKNOWN, U'é', std::nullopt},
+        },
+        false);
+}
+
+// Text that reaches no terminal (a pipe, a file) has the set's characters at 0x80-0x9F.
+TEST(Charset, OffATerminalTheSetsCharactersAt0x80To0x9FAreWrittenToo) {
+    expect_written(
+        {
+            {"CP437", U'ë', "\x89"},
+            {"CP437", U'Ö', "\x99"},
+            {"CP437", U'Ç', "\x80"},
+            {"CP437", U'£', "\x9C"},
+            {"CP437", U'═', "\xCD"},
+            {"KOI8-R", U'─', "\x80"},
+            {"ISO-8859-1", U'é', "\xE9"},
+            {"ISO-8859-1", U'\u0085', std::nullopt},
+            {UNKNOWN, U'é', std::nullopt},
+            {"UTF-8", U'ë', "\xC3\xAB"},
+        },
+        true);
+}
+
 TEST(Charset, WhatASetLacksBecomesAnAsciiLookAlikeOrAQuestionMark) {
     const Charset latin1 = Charset::named("ISO-8859-1");
     const Charset koi8 = Charset::named("KOI8-R");
+    const Charset unknown = Charset::named(UNKNOWN);
     const struct {
         const Charset& set;
         char32_t ch;
         const char* shown;
     } cases[] = {
-        {latin1, U'╔', "+"}, {latin1, U'═', "="}, {latin1, U'║', "|"},  {latin1, U'─', "-"},
-        {latin1, U'┼', "+"}, {latin1, U'█', "#"}, {latin1, U'α', "?"},  {latin1, U'é', "\xE9"},
-        {koi8, U'é', "e"},   {koi8, U'Ñ', "N"},   {koi8, U'═', "\xA0"},
+        {latin1, U'╔', "+"},  {latin1, U'═', "="},  {latin1, U'║', "|"},  {latin1, U'─', "-"},
+        {latin1, U'┼', "+"},  {latin1, U'█', "#"},  {latin1, U'α', "?"},  {latin1, U'é', "\xE9"},
+        {koi8, U'é', "e"},    {koi8, U'Ñ', "N"},    {koi8, U'═', "\xA0"}, {unknown, U'║', "|"},
+        {unknown, U'é', "e"}, {unknown, U'α', "?"}, {unknown, U'A', "A"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -103,6 +142,10 @@ TEST(Charset, TypedBytesReadAsWholeCharactersOfTheSet) {
         {"EUC-JP", "\x8F\xA2\xAF", Reading::Character, U'˘'},
         {"BIG5", "\xA4\x40", Reading::Character, U'一'},
         {"UTF-8", "\xC3\xA9", Reading::Invalid, 0},
+        {"CP437", "\x89", Reading::Character, U'ë'},
+        {"MAC_CENTRALEUROPE", "\x8E", Reading::Character, U'é'},
+        {UNKNOWN, "\xE9", Reading::Invalid, 0},
+        {UNKNOWN, "\x9B", Reading::Invalid, 0},
     };
     for (const auto& c : cases) {
         const CodesetReading got = Charset::named(c.codeset).read(c.bytes);
@@ -121,7 +164,7 @@ TEST(Charset, OnlyASetThatLeaves0x80To0x9FFreeHasC1Controls) {
     for (const char* codeset : {"UTF-8", "ISO-8859-1", "ISO-8859-7", "TIS-620"})
         EXPECT_TRUE(Charset::named(codeset).c1_controls()) << codeset;
     for (const char* codeset : {"CP1252", "CP1251", "KOI8-R", "CP866", "GB18030", "EUC-JP", "BIG5",
-                                "EUC-KR", "SHIFT_JIS"})
+                                "EUC-KR", "SHIFT_JIS", "CP437", UNKNOWN})
         EXPECT_FALSE(Charset::named(codeset).c1_controls()) << codeset;
 }
 

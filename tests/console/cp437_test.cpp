@@ -27,6 +27,8 @@ TEST(Cp437, TheBoxLettersAndWhatHasNoByte) {
     EXPECT_EQ(cp437::from_typed(U'€'), '?');
     EXPECT_EQ(cp437::from_typed(U'☺'), '?') << "never a control position";
     EXPECT_EQ(cp437::from_utf8("\xE2\x82"), "?") << "a cut sequence";
+    EXPECT_EQ(cp437::from_utf8("\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x82z"), "??????????z")
+        << "overlong, surrogate, above U+10FFFF, cut: one '?' per maximal subpart";
 }
 
 }  // namespace

@@ -53,7 +53,12 @@ TEST(InputDecoder, MapsCharactersToCodePage437AndDropsControls) {
         {"invalid UTF-8", "\xC3(\xFF\xC0\xAF",
          "?(??"
          "?"},
-        {"overlong and surrogate", "\xE0\x80\xAF\xED\xA0\x80", "??"},
+        // One '?' for each maximal subpart; a lone 0x80-0x9F is a C1 control.
+        {"overlong and surrogate", "\xE0\x80\xAF\xED\xA0\x80", "????"},
+        {"overlong slash", "\xC0\xAF/",
+         "?"
+         "?/"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80z\xF4\x8F\xBF\xBF", "?z?"},
         {"truncated sequence", "\xE2\x95", ""},
     };
     for (const auto& c : cases)
@@ -349,7 +354,7 @@ void expect_keys_in_sets(std::initializer_list<SetCase> cases) {
     std::string lacking;
     for (const SetCase& c : cases) {
         const Charset charset = Charset::named(c.codeset);
-        if (charset.utf8()) {
+        if (!charset.known()) {
             if (lacking.find(c.codeset) == std::string::npos)
                 lacking += std::string(" ") + c.codeset;
             continue;
@@ -420,6 +425,19 @@ TEST(InputDecoder, ReadsASetOfWholeCharactersWhereC1BytesAreLetters) {
         {"BIG5", "\x1B[A\xA4\x40!", "?!"},
         {"SHIFT_JIS", "\x81\x40\xB1", "??"},
     });
+}
+
+// A set the system cannot convert from: each byte past ASCII is one '?', and none of
+// 0x80-0x9F begins a sequence, for any of them may be a letter there.
+TEST(InputDecoder, ASetTheSystemCannotConvertIsReadAsAsciiAndQuestionMarks) {
+    const Charset unknown = Charset::named("NO-SUCH-SET-9");
+    for (const bool raw : {false, true}) {
+        EXPECT_EQ(decode("Ren\x82\x9B"
+                         "5~\xE9!",
+                         raw, {}, unknown),
+                  "Ren??5~?!")
+            << (raw ? "on a terminal" : "from a pipe");
+    }
 }
 
 }  // namespace

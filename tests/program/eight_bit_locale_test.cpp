@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,13 @@ constexpr const char* LOCALE = "en_US.ISO-8859-1";
 // The name typed, every statement left at 0, and a hard copy asked for.
 std::string input(const std::string& name) {
     return name + "\n" + std::string(STATEMENT_COUNT, '\n') + "y\n";
+}
+
+// The title box's top line in a set without box characters.
+std::string ascii_box_top() {
+    std::string line = "\n";
+    line.append(20, ' ').append("+").append(39, '=').append("+\n");
+    return line;
 }
 
 // A run in a locale, its name typed in the locale's set.
@@ -57,10 +65,9 @@ TEST_F(EightBitLocale, TheTranscriptAndTheSavedCopyAreInLatin1) {
     const std::string& out = outcome.out;
     EXPECT_NE(out.find("\nHello Ren\xE9, nice to see you."), std::string::npos) << out;
     EXPECT_NE(out.find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos);
-    const std::string box_top = "\n" + std::string(20, ' ') + "+" + std::string(39, '=') + "+\n";
-    const std::string box_title =
-        "\n" + std::string(20, ' ') + "|              TALIVORNEXA" + std::string(14, ' ') + "|\n";
-    EXPECT_NE(out.find(box_top), std::string::npos) << out.substr(0, 1000);
+    std::string box_title = "\n";
+    box_title.append(20, ' ').append("|              TALIVORNEXA").append(14, ' ').append("|\n");
+    EXPECT_NE(out.find(ascii_box_top()), std::string::npos) << out.substr(0, 1000);
     EXPECT_NE(out.find(box_title), std::string::npos) << out.substr(0, 1000);
     EXPECT_EQ(high_controls(out), "");
     EXPECT_NE(saved_report().find(RESULTS_HEADER + "Ren\xE9\n"), std::string::npos)
@@ -104,11 +111,37 @@ TEST_P(LettersWhereC1ControlsAre, TheGreetingTheResultsAndTheSavedCopyAgree) {
         << saved_report();
 }
 
+// Code page 437's letters at 0x80-0x9F are kept: no terminal sees them.
 INSTANTIATE_TEST_SUITE_P(Sets, LettersWhereC1ControlsAre,
                          testing::Values(TypedName{"en_US.CP1252",
                                                    "Bo\x9E"
                                                    "ena \x9BJo",
                                                    "Bo?ena ?Jo"},
-                                         TypedName{"zh_CN.GB18030", "\xFD\x8F Wei", "? Wei"}));
+                                         TypedName{"zh_CN.GB18030", "\xFD\x8F Wei", "? Wei"},
+                                         TypedName{"en_US.IBM437", "Zo\x89 \x99\x80\x82\x9C",
+                                                   "Zo\x89 \x99\x80\x82\x9C"}));
+
+// A set iconv cannot convert: what is written is ASCII alone, the box in look-alikes and
+// each typed byte past ASCII one '?'.
+TEST(SetTheSystemCannotConvert, IsWrittenInAscii) {
+    const char* locale = "en_US.NEXTSTEP";
+    if (!locale_installed(locale))
+        GTEST_SKIP() << locale << " is not installed; scripts/deps.sh test makes it";
+    ProgramSandbox sandbox;
+    RunOptions options;
+    options.environment = {std::string("LANG=") + locale};
+    const ProgramOutcome outcome = sandbox.run({}, input("Ren\x82\x9B"), options);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\nHello Ren??, nice to see you."), std::string::npos)
+        << outcome.out.substr(0, 2000);
+    EXPECT_NE(outcome.out.find(ascii_box_top()), std::string::npos) << outcome.out.substr(0, 1000);
+    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    EXPECT_EQ(std::count_if(outcome.out.begin(), outcome.out.end(), high), 0);
+    const std::vector<fs::path> saved = saved_reports(sandbox.working_folder());
+    ASSERT_EQ(saved.size(), 1u);
+    const std::string page = read_file(saved.front()).value_or("");
+    EXPECT_NE(page.find(RESULTS_HEADER + "Ren??\n"), std::string::npos) << page;
+    EXPECT_EQ(std::count_if(page.begin(), page.end(), high), 0);
+}
 
 }  // namespace

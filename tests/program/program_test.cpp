@@ -130,16 +130,21 @@ std::string page_of(const ProgramOutcome& outcome) {
 // A folder no one can write in, root included: a path under a regular file.
 const std::string UNWRITABLE = "/dev/null/folder";
 
-// The home and temporary folders, neither of which takes a copy.
+// The home and temporary folders, none of which takes a copy; the caller skips where
+// tmp_can_be_read_only() says /tmp cannot be made to refuse it.
 RunOptions no_folder_but_the_current_one() {
-    return {.environment = {"HOME=" + UNWRITABLE, "TMPDIR=" + UNWRITABLE + "/tmp"}};
+    return {.environment = {"HOME=" + UNWRITABLE, "TMPDIR=" + UNWRITABLE + "/tmp"},
+            .read_only_tmp = true};
 }
+
+constexpr const char* NO_READ_ONLY_TMP = "/tmp cannot be made read-only here";
 
 // Says why the current folder, then the others above, took no copy.
 std::string none_took_it(const std::string& reason) {
     return "the report could not be saved in the current folder \\(" + reason +
-           "\\), the home folder /dev/null/folder \\(Not a directory\\) or the temporary "
-           "folder /dev/null/folder/tmp \\(Not a directory\\)\n";
+           "\\), the home folder /dev/null/folder \\(Not a directory\\), the temporary "
+           "folder /dev/null/folder/tmp \\(Not a directory\\) or the temporary folder /tmp "
+           "\\(Read-only file system\\)\n";
 }
 
 TEST_F(Program, AHardCopyWithNoSpoolerIsSavedAndTheUserToldOnStderr) {
@@ -192,6 +197,7 @@ void fill(const fs::path& folder) {
 }
 
 TEST_F(Program, AHardCopyThatCanNeitherBePrintedNorSavedGoesToStderrWithStatus3) {
+    if (!tmp_can_be_read_only()) GTEST_SKIP() << NO_READ_ONLY_TMP;
     struct Case {
         const char* what;
         unsigned long mount_flags;
@@ -257,6 +263,10 @@ TEST_F(Program, ACopyNoSpoolerTookIsSavedInTheFirstFolderThatTakesIt) {
         {"/tmp with an empty home and no TMPDIR", false, "", std::nullopt, "the temporary folder",
          "/tmp"},
         {"/tmp for an empty TMPDIR", false, UNWRITABLE, "", "the temporary folder", "/tmp"},
+        {"/tmp past a TMPDIR that is a file", false, UNWRITABLE, "/dev/null",
+         "the temporary folder", "/tmp"},
+        {"TMPDIR with a trailing slash", false, UNWRITABLE, tmpdir + "/", "the temporary folder",
+         tmpdir},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,6 +283,7 @@ TEST_F(Program, ACopyNoSpoolerTookIsSavedInTheFirstFolderThatTakesIt) {
             std::string(c.folder) + " as ";
         ASSERT_TRUE(outcome.err.starts_with(said) && outcome.err.ends_with(".txt\n"))
             << outcome.err;
+        EXPECT_EQ(outcome.err.find("//"), std::string::npos) << outcome.err;
         const fs::path copy = outcome.err.substr(said.size(), outcome.err.size() - said.size() - 1);
         EXPECT_EQ(copy.parent_path(), fs::path(c.path));
         EXPECT_TRUE(std::regex_match(copy.filename().string(),
@@ -289,6 +300,7 @@ TEST_F(Program, ACopyNoSpoolerTookIsSavedInTheFirstFolderThatTakesIt) {
 // is lost, and the status says so: also where standard error takes nothing (its reader
 // holds it and never reads) and a request to end comes (the spooler sends it here).
 TEST_F(Program, ACopyThatCannotBeWrittenToStderrEitherIsLostWithStatus5) {
+    if (!tmp_can_be_read_only()) GTEST_SKIP() << NO_READ_ONLY_TMP;
     const std::string stalled = (sandbox_.working_folder() / "stalled-stderr").string();
     ASSERT_EQ(::mkfifo(stalled.c_str(), 0600), 0);
     const int reader = ::open(stalled.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -438,6 +450,7 @@ TEST_F(Program, AReaderThatLeavesEndsTheRunBySigpipeAfterTheCopyIsPrinted) {
 }
 
 TEST_F(Program, AFileSizeLimitIsAFailedSaveLikeAnyOther) {
+    if (!tmp_can_be_read_only()) GTEST_SKIP() << NO_READ_ONLY_TMP;
     RunOptions options = no_folder_but_the_current_one();
     options.file_size_limit = 100;
     const ProgramOutcome outcome = sandbox_.run({}, hard_copy_run(), options);
@@ -454,6 +467,7 @@ TEST_F(Program, AFileSizeLimitIsAFailedSaveLikeAnyOther) {
 }
 
 TEST_F(Program, ASignalWhileTheSpoolerHangsStillLeavesThePageAndSaysWhere) {
+    if (!tmp_can_be_read_only()) GTEST_SKIP() << NO_READ_ONLY_TMP;
     struct Case {
         const char* what;
         int signal;

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +29,47 @@ bool open_as(int fd, const std::string& path) {
     return opened >= 0 && dup2(opened, fd) >= 0;
 }
 
+bool write_text(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    const bool written =
+        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) close(fd);
+    return written;
+}
+
+// A user namespace where this process is who it was, with the right to mount; the
+// program it runs loses that right, so folders refuse it as they did.
+bool enter_user_namespace() {
+    const std::string uid = std::to_string(geteuid());
+    const std::string gid = std::to_string(getegid());
+    return unshare(CLONE_NEWUSER) == 0 && write_text("/proc/self/setgroups", "deny") &&
+           write_text("/proc/self/uid_map", uid + " " + uid + " 1") &&
+           write_text("/proc/self/gid_map", gid + " " + gid + " 1");
+}
+
+// In a mount namespace of this process's own: `keep` (the sandbox) stays as it was, a
+// mount of its own, and /tmp around it becomes read-only.
+bool make_tmp_read_only(const fs::path& keep) {
+    if (geteuid() != 0 && !enter_user_namespace()) return false;
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(keep.c_str(), keep.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+           mount("/tmp", "/tmp", nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+           mount(nullptr, "/tmp", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
 }  // namespace
+
+bool tmp_can_be_read_only() {
+    static const bool can = [] {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(make_tmp_read_only(fs::temp_directory_path()) ? 0 : 1);
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }();
+    return can;
+}
 
 ProgramSandbox::ProgramSandbox() {
     std::string pattern = (fs::temp_directory_path() / "talivornexa-run-XXXXXX").string();
@@ -75,6 +117,7 @@ ProgramOutcome ProgramSandbox::run(const std::vector<std::string>& args, const s
         if (!open_as(1, out_path)) _exit(126);
         if (options.stderr_path ? !open_as(2, *options.stderr_path) : dup2(err_pipe[1], 2) < 0)
             _exit(126);
+        if (options.read_only_tmp && !make_tmp_read_only(dir_)) _exit(125);
         if (options.file_size_limit) {
             const rlimit limit{*options.file_size_limit, *options.file_size_limit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);

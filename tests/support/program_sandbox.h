@@ -44,7 +44,14 @@ struct RunOptions {
     // Standard input a pipe set non-blocking, as a parent may leave it, that the input
     // reaches only once the program has waited for it a while.
     bool nonblocking_input_later = false;
+    // /tmp read-only for the program alone, the sandbox's own folders under it as they
+    // were: the last folder a copy may be saved in refuses it.
+    bool read_only_tmp = false;
 };
+
+// Whether runs here can have a read-only /tmp: a mount namespace of their own, which
+// takes root or a user namespace.
+bool tmp_can_be_read_only();
 
 // Runs the built program in plain mode in a temporary folder of its own: its working
 // folder starts empty and PATH names an empty folder, so no printer spooler is found

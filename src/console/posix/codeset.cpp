@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 
@@ -26,11 +27,23 @@ CodesetReading convert(iconv_t converter, std::string_view bytes) {
     return {Reading::Character, ch};
 }
 
+const iconv_t NO_CONVERTER = reinterpret_cast<iconv_t>(-1);
+
+// A converter from the set; the locale's name with its underscores as dashes where iconv
+// knows no other (a locale of MAC-CENTRALEUROPE names its set MAC_CENTRALEUROPE).
+iconv_t converter_from(std::string_view codeset) {
+    std::string name(codeset);
+    const iconv_t converter = iconv_open("UTF-32LE", name.c_str());
+    if (converter != NO_CONVERTER || name.find('_') == std::string::npos) return converter;
+    std::replace(name.begin(), name.end(), '_', '-');
+    return iconv_open("UTF-32LE", name.c_str());
+}
+
 }  // namespace
 
 CodesetReading read_codeset(std::string_view codeset, std::string_view bytes) {
-    const iconv_t converter = iconv_open("UTF-32LE", std::string(codeset).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return {Reading::Unknown};
+    const iconv_t converter = converter_from(codeset);
+    if (converter == NO_CONVERTER) return {Reading::Unknown};
     const CodesetReading reading = convert(converter, bytes);
     iconv_close(converter);
     return reading;

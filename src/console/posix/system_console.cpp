@@ -70,9 +70,11 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
         // screens, and standard output gets them as plain lines.
         terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
         display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, caps, charset, keyboard_), *sink_, charset);
+            drawn_on(terminal_fd_, *terminal_sink_, caps, charset, keyboard_), *sink_,
+            charset.off_terminal());
     } else {
-        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
+        display_ = std::make_unique<PlainDisplay>(
+            *sink_, isatty(STDOUT_FILENO) ? charset : charset.off_terminal());
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
         keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
     }

@@ -110,8 +110,9 @@ std::string SpoolPrinter::finish(const SpoolWatch& watch) {
         break;
     }
 
-    const std::string page = settings().charset.from_utf8(job);
-    const SavedReport report = save_in_first_folder(page, settings().folders, settings().clock());
-    if (!report.saved) keep_unsaved(page);
+    const SavedReport report = save_in_first_folder(
+        settings().charset.off_terminal().from_utf8(job), settings().folders, settings().clock());
+    // Standard error, where it goes instead, may be a terminal.
+    if (!report.saved) keep_unsaved(settings().charset.from_utf8(job));
     return terminal_text(failure + "; " + report.said, settings().charset);
 }

@@ -271,6 +271,8 @@ TEST_F(SpoolPrinterTest, TheSpoolersMessageIsMadeSafeInTheUsersSet) {
         {"an 8-bit CSI in Latin-1", "ISO-8859-1", "\\233?1049h \\351t\\351", "??1049h \xE9t\xE9"},
         {"a UTF-8 CSI", "UTF-8", "\\302\\233?1049h \\303\\251", "??1049h \u00e9"},
         {"a stray byte in UTF-8", "UTF-8", "\\233[2J", "?[2J"},
+        {"an overlong slash and a surrogate in UTF-8", "UTF-8", "\\300\\257 \\355\\240\\200 x",
+         "?? ??? x"},
         {"an escape and a bell", "UTF-8", "\\033]0;owned\\007 x", "?]0;owned? x"},
         {"a Greek letter kept in ISO-8859-7", "ISO-8859-7", "\\233\\341", "?\xE1"},
         {"a GB18030 character read whole", "GB18030", "\\326\\320\\2330", "??0"},
