@@ -38,8 +38,8 @@ void type_step(const TmuxSession& pane, const std::string& step) {
     for (const std::string& part : key_parts(step)) {
         if (part == ENTER_KEY) {
             pane.press("Enter");
-        } else if (part == F1_KEY) {
-            pane.press("F1");
+        } else if (const KeyRow* key = pressed_key(part)) {
+            pane.press(key->name);
         } else if (part == REDRAW_KEY) {
             pane.press("C-l");
         } else {
