@@ -141,35 +141,36 @@ void InputDecoder::in_set(unsigned char byte) {
 void InputDecoder::c1(char32_t code) {
     switch (code) {
         case 0x9B:
-            begin(State::CsiStart, "[");
+            begin(State::CsiStart, '[');
             break;
         case 0x8F:
-            begin(State::Ss3, "O");
+            begin(State::Ss3, 'O');
             break;
         case 0x90:  // DCS
-            begin(State::String, "P");
+            begin(State::String, 'P');
             break;
         case 0x98:  // SOS
-            begin(State::String, "X");
+            begin(State::String, 'X');
             break;
         case 0x9D:  // OSC
-            begin(State::String, "]");
+            begin(State::String, ']');
             break;
         case 0x9E:  // PM
-            begin(State::String, "^");
+            begin(State::String, '^');
             break;
         case 0x9F:  // APC
-            begin(State::String, "_");
+            begin(State::String, '_');
             break;
         default:
             break;
     }
 }
 
-void InputDecoder::begin(State state, std::string_view introducer) {
+void InputDecoder::begin(State state, char introducer) {
     state_ = state;
     typed_.clear();
-    sequence_ = introducer;
+    sequence_.clear();
+    if (introducer != 0) sequence_ += introducer;
     ++sequences_begun_;
 }
 

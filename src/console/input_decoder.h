@@ -75,7 +75,8 @@ class InputDecoder {
     void in_set(unsigned char byte);
     void c1(char32_t code);
 
-    void begin(State state, std::string_view introducer = {});
+    // `introducer`: what follows Esc in the 7-bit form of an 8-bit introducer.
+    void begin(State state, char introducer = 0);
     bool terminal_key(unsigned char byte);
     void sequence(unsigned char byte);
     bool continues(unsigned char byte);

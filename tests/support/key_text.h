@@ -9,7 +9,9 @@
 // What a terminal sends for a prompt key of the table, as the tests type it: Esc and its
 // first sequence.
 inline std::string typed_key(KeyKind kind) {
-    return "\x1B" + std::string(row_of(kind)->sequences[0]);
+    std::string key(1, '\x1B');
+    key.append(row_of(kind)->sequences[0]);
+    return key;
 }
 
 // Keys as a terminal sends them, for tests that type them.
@@ -58,7 +60,7 @@ inline std::string key_text(const Key& key) {
         case KeyKind::InputClosed:
             return "<closed>";
         default:  // another prompt key, by the name its row gives it
-            return "<" + std::string(row_of(key.kind)->name) + ">";
+            return std::string("<").append(row_of(key.kind)->name).append(">");
     }
 }
 
