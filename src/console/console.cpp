@@ -24,8 +24,7 @@ std::string Console::ask_text(std::string_view prompt, PromptMode mode, const Pr
     return std::string(trim_blanks(read_reply(keys)));
 }
 
-NumberReply Console::ask_number(std::string_view prompt, PromptMode mode,
-                                const PromptKeys& keys) {
+NumberReply Console::ask_number(std::string_view prompt, PromptMode mode, const PromptKeys& keys) {
     return parse_number(ask_text(prompt, mode, keys));
 }
 

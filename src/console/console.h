@@ -44,8 +44,7 @@ class Console : public TextOutput {
 
     // The reply with the blanks around it trimmed. Throw InputEnded or Interrupted.
     std::string ask_text(std::string_view prompt, PromptMode mode, const PromptKeys& keys = {});
-    NumberReply ask_number(std::string_view prompt, PromptMode mode,
-                           const PromptKeys& keys = {});
+    NumberReply ask_number(std::string_view prompt, PromptMode mode, const PromptKeys& keys = {});
     // The key that ended the last prompt: Enter, or one of the prompt keys it was given.
     KeyKind prompt_key() const { return prompt_key_; }
     // The next prompt starts with what was typed at the last one before a prompt key

@@ -10,7 +10,7 @@
 struct KeyEvent {
     bool down = true;
     std::uint16_t virtual_key = 0;
-    char16_t unicode = 0;  // the UTF-16 unit typed, 0 for none
+    char16_t unicode = 0;         // the UTF-16 unit typed, 0 for none
     std::uint32_t modifiers = 0;  // dwControlKeyState
     int repeat = 1;  // 0 from some terminal emulators and pastes: typed once all the same
 };

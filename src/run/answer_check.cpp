@@ -17,7 +17,8 @@ struct PromptKeyAnswer {
     void (*show)(const RunState& state, Console& console);
 };
 const std::array PROMPT_KEY_ANSWERS{
-    PromptKeyAnswer{KeyKind::ShowScale, [](const RunState&, Console& console) { show_legend(console); }},
+    PromptKeyAnswer{KeyKind::ShowScale,
+                    [](const RunState&, Console& console) { show_legend(console); }},
 };
 
 PromptKeys statement_prompt_keys() {
@@ -54,7 +55,8 @@ void ask_reply(RunState& state, Console& console, std::string_view prompt, Promp
 void check_reply(RunState& state, Console& console) {
     state.accepted = reply_accepted(state.reply, state.revisiting);
     if (state.accepted) return;
-    const auto answer = std::ranges::find(PROMPT_KEY_ANSWERS, state.prompt_key, &PromptKeyAnswer::key);
+    const auto answer =
+        std::ranges::find(PROMPT_KEY_ANSWERS, state.prompt_key, &PromptKeyAnswer::key);
     if (answer != PROMPT_KEY_ANSWERS.end()) {
         answer->show(state, console);
     } else {

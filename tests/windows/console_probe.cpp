@@ -161,9 +161,9 @@ bool write_keys(const wchar_t* events) {
     }
     const HANDLE in = open_console(L"CONIN$");
     DWORD written = 0;
-    const bool ok = WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()),
-                                       &written) &&
-                    written == records.size();
+    const bool ok =
+        WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written) &&
+        written == records.size();
     CloseHandle(in);
     return ok;
 }

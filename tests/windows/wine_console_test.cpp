@@ -365,10 +365,10 @@ TEST(WineConsole, KeysWithoutARepeatCountAndTheRightCtrlKeyEdit) {
     press(0x0D, '\r');
 
     const TemporaryFolder folder;
-    TmuxSession pane(in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
-                                                          "keys=" + events.str(),
-                                                          TALIVORNEXA_WINDOWS_EXE})),
-                     wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    TmuxSession pane(
+        in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
+                                             "keys=" + events.str(), TALIVORNEXA_WINDOWS_EXE})),
+        wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
     std::string wrong;
     EXPECT_TRUE(poll([&] { return at_prompt(pane, screens[1], wrong); }, START_LIMIT))
         << wrong << "\n"

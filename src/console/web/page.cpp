@@ -76,9 +76,8 @@ void yield() {
 void define_keys() {
     const auto kind = [](KeyKind k) { return std::to_string(static_cast<int>(k)); };
     std::string keys = "{\"kinds\":{\"Char\":" + kind(KeyKind::Char) +
-                       ",\"Enter\":" + kind(KeyKind::Enter) + ",\"Erase\":" +
-                       kind(KeyKind::Erase) + ",\"EraseWord\":" + kind(KeyKind::EraseWord) +
-                       "},\"keys\":[";
+                       ",\"Enter\":" + kind(KeyKind::Enter) + ",\"Erase\":" + kind(KeyKind::Erase) +
+                       ",\"EraseWord\":" + kind(KeyKind::EraseWord) + "},\"keys\":[";
     for (const KeyRow& row : KEY_TABLE) {
         if (row.browser.empty()) continue;
         if (keys.back() != '[') keys += ',';
