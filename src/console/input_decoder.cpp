@@ -303,7 +303,8 @@ void InputDecoder::finish() {
     if (raw_terminal_ && (csi || state_ == State::Ss3)) {
         const std::string sequence = (csi ? "[" : "O") + typed_;
         for (const KeyRow& row : KEY_TABLE) {
-            if (std::ranges::find(row.sequences, sequence) != row.sequences.end()) {
+            if (std::find(row.sequences.begin(), row.sequences.end(), sequence) !=
+                row.sequences.end()) {
                 keys_.push_back({row.kind});
             }
         }

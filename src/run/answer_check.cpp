@@ -56,7 +56,8 @@ void check_reply(RunState& state, Console& console) {
     state.accepted = reply_accepted(state.reply, state.revisiting);
     if (state.accepted) return;
     const auto answer =
-        std::ranges::find(PROMPT_KEY_ANSWERS, state.prompt_key, &PromptKeyAnswer::key);
+        std::find_if(PROMPT_KEY_ANSWERS.begin(), PROMPT_KEY_ANSWERS.end(),
+                     [&](const PromptKeyAnswer& key) { return key.key == state.prompt_key; });
     if (answer != PROMPT_KEY_ANSWERS.end()) {
         answer->show(state, console);
     } else {

@@ -71,8 +71,8 @@ void type_step(QemuConsole& pc, const std::string& step) {
     for (const std::string& part : key_parts(step)) {
         if (const KeyRow* key = pressed_key(part)) {
             std::string name(key->name);
-            std::ranges::transform(name, name.begin(),
-                                   [](unsigned char c) { return std::tolower(c); });
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             pc.press(name);
         } else {
             pc.type(part);

@@ -24,8 +24,9 @@ TEST(TerminalFunctionKeys, F1IsTheEntrysOwnKf1) {
     // The whole run's keys up to its first F1 and the rest of that reply after it, which
     // a mouse report would swallow.
     std::vector<std::string> steps = whole_run_keys();
-    const auto f1 = std::ranges::find_if(
-        steps, [](const std::string& step) { return step.find(F1_KEY) != std::string::npos; });
+    const auto f1 = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.find(F1_KEY) != std::string::npos;
+    });
     ASSERT_NE(f1, steps.end());
     steps.erase(f1 + 2, steps.end());
     const Screen want = model_screen_after(steps);
