@@ -131,6 +131,7 @@
   // Unicode value below. The shift and the kinds come from the program.
   let keyShift = null;
   let kinds = null;
+  let namedKeys = null;
   const queue = [];
   let head = 0;
   let wake = null;
@@ -174,13 +175,8 @@
     const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
     const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-    if (plain && (key === 'Backspace' || key === 'Delete')) return kinds.Erase;
-    if (plain && key === 'Escape') return kinds.EraseLine;
-    if (plain && key === 'Enter') return kinds.Enter;
-    if (plain && key === 'F1') return kinds.ShowScale;
-    if (ctrl && key === 'u') return kinds.EraseLine;
-    if (ctrl && (key === 'w' || key === 'Backspace')) return kinds.EraseWord;
-    return null;
+    const named = namedKeys.find((k) => k.key === key && (k.ctrl ? ctrl : plain));
+    return named ? named.kind : null;
   }
 
   function onKeyDown(event) {
@@ -287,7 +283,8 @@
     }),
     defineKeys(shift, given) {
       keyShift = shift;
-      kinds = given;
+      kinds = given.kinds;
+      namedKeys = given.keys;
     },
     plainLines,
     offerCopy,

@@ -18,13 +18,13 @@ void Console::put_text(std::string_view text) {
         screen_.put_char(static_cast<unsigned char>(c));
 }
 
-std::string Console::ask_text(std::string_view prompt, PromptMode mode, PromptKeys keys) {
+std::string Console::ask_text(std::string_view prompt, PromptMode mode, const PromptKeys& keys) {
     put_text(prompt);
     if (mode == PromptMode::Question) put_text("? ");
     return std::string(trim_blanks(read_reply(keys)));
 }
 
-NumberReply Console::ask_number(std::string_view prompt, PromptMode mode, PromptKeys keys) {
+NumberReply Console::ask_number(std::string_view prompt, PromptMode mode, const PromptKeys& keys) {
     return parse_number(ask_text(prompt, mode, keys));
 }
 
@@ -41,17 +41,12 @@ std::string Console::resumed_reply() {
     return line;
 }
 
-std::string Console::read_reply(PromptKeys keys) {
+std::string Console::read_reply(const PromptKeys& keys) {
     std::string line = resumed_reply();
     display_.show(screen_);
     const auto before_wait = [this] { display_.before_wait(screen_); };
     for (;;) {
         const Key key = keyboard_.next_key(before_wait);
-        if (std::find(keys.begin(), keys.end(), key.kind) != keys.end()) {
-            kept_reply_ = line;
-            end_prompt(key.kind);
-            return line;
-        }
         switch (key.kind) {
             case KeyKind::Char:
                 if (line.size() < MAX_REPLY) {
@@ -74,14 +69,17 @@ std::string Console::read_reply(PromptKeys keys) {
             case KeyKind::Redraw:
                 display_.redraw(screen_);
                 break;
-            case KeyKind::ShowScale:
-                break;  // a prompt key this prompt was not given
             case KeyKind::InputClosed:
                 // A last line without its line end still counts; the next prompt ends.
                 if (line.empty()) throw InputEnded{};
                 [[fallthrough]];
             case KeyKind::Enter:
                 end_prompt(KeyKind::Enter);
+                return line;
+            default:  // a prompt key, which ends only a prompt given it
+                if (std::find(keys.begin(), keys.end(), key.kind) == keys.end()) break;
+                kept_reply_ = line;
+                end_prompt(key.kind);
                 return line;
         }
     }

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/display.h"
 #include "console/keyboard.h"
@@ -18,9 +18,10 @@ enum class PromptMode { Question, Plain };
 // The longest reply kept; the rest of a longer line is discarded.
 constexpr std::size_t MAX_REPLY = 255;
 
-// The keys besides Enter that may end a prompt, where its caller names them (F1 at a
-// statement). What was typed is kept, so that the caller can ask again from it.
-using PromptKeys = std::initializer_list<KeyKind>;
+// The prompt keys (is_prompt_key) that may end a prompt besides Enter, where its caller
+// names them (F1 at a statement). What was typed is kept, so that the caller can ask
+// again from it.
+using PromptKeys = std::vector<KeyKind>;
 
 // All screen and keyboard access of the program: the screen, a display that shows it
 // and a keyboard that feeds the prompts. Text is code page 437.
@@ -42,8 +43,8 @@ class Console : public TextOutput {
     void end_line() override { screen_.new_line(); }
 
     // The reply with the blanks around it trimmed. Throw InputEnded or Interrupted.
-    std::string ask_text(std::string_view prompt, PromptMode mode, PromptKeys keys = {});
-    NumberReply ask_number(std::string_view prompt, PromptMode mode, PromptKeys keys = {});
+    std::string ask_text(std::string_view prompt, PromptMode mode, const PromptKeys& keys = {});
+    NumberReply ask_number(std::string_view prompt, PromptMode mode, const PromptKeys& keys = {});
     // The key that ended the last prompt: Enter, or one of the prompt keys it was given.
     KeyKind prompt_key() const { return prompt_key_; }
     // The next prompt starts with what was typed at the last one before a prompt key
@@ -62,7 +63,7 @@ class Console : public TextOutput {
     const Screen& screen() const { return screen_; }
 
   private:
-    std::string read_reply(PromptKeys keys);
+    std::string read_reply(const PromptKeys& keys);
     std::string resumed_reply();
     void end_prompt(KeyKind key);
     static std::size_t word_length(std::string_view line);

@@ -1,6 +1,6 @@
 #include "console/input_decoder.h"
 
-#include <array>
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -17,18 +17,20 @@ bool printable(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
 
-// The escape sequences that are keys of a raw terminal, by what follows Esc (an 8-bit
-// introducer counts as its 7-bit form); every other sequence is dropped.
-struct SequenceKey {
-    std::string_view sequence;
-    KeyKind kind;
-};
-constexpr std::array SEQUENCE_KEYS{
-    SequenceKey{"OP", KeyKind::ShowScale},    // F1: SS3 P, xterm and most others
-    SequenceKey{"[11~", KeyKind::ShowScale},  // F1: rxvt and the VT220 family
-    SequenceKey{"[[A", KeyKind::ShowScale},   // F1: the Linux console
-};
 }  // namespace
+
+InputDecoder::InputDecoder(bool raw_terminal, EditKeys keys, Charset charset,
+                           const FunctionKeyStrings& function_keys)
+    : raw_terminal_(raw_terminal), keys_by_terminal_(keys), charset_(charset) {
+    for (std::size_t i = 0; raw_terminal && i < function_keys.size(); ++i) {
+        const std::string& sent = function_keys[i];
+        // A string that starts with no Esc is typed bytes to the decoder, whatever the entry says.
+        if (sent.size() < 2 || sent[0] != ESC) continue;
+        const KeyRow* row = row_named_by(FUNCTION_KEY_CAPABILITIES[i]);
+        terminal_keys_.push_back(
+            {sent.substr(1), row == nullptr ? std::nullopt : std::optional(row->kind)});
+    }
+}
 
 Key InputDecoder::take_key() {
     Key key = keys_.front();
@@ -138,32 +140,43 @@ void InputDecoder::in_set(unsigned char byte) {
 void InputDecoder::c1(char32_t code) {
     switch (code) {
         case 0x9B:
-            begin(State::CsiStart);
+            begin(State::CsiStart, '[');
             break;
         case 0x8F:
-            begin(State::Ss3);
+            begin(State::Ss3, 'O');
             break;
         case 0x90:  // DCS
+            begin(State::String, 'P');
+            break;
         case 0x98:  // SOS
+            begin(State::String, 'X');
+            break;
         case 0x9D:  // OSC
+            begin(State::String, ']');
+            break;
         case 0x9E:  // PM
+            begin(State::String, '^');
+            break;
         case 0x9F:  // APC
-            begin(State::String);
+            begin(State::String, '_');
             break;
         default:
             break;
     }
 }
 
-void InputDecoder::begin(State state) {
+void InputDecoder::begin(State state, char introducer) {
     state_ = state;
     typed_.clear();
     string_lead_ = 0;
     string_trail_ = 0;
+    sequence_.clear();
+    if (introducer != 0) sequence_ += introducer;
     ++sequences_begun_;
 }
 
 void InputDecoder::sequence(unsigned char byte) {
+    if (terminal_key(byte)) return;
     if (state_ == State::StringEscape && byte != '\\') {
         // Not the string's terminator: the Esc begins something new.
         cut_short();
@@ -285,22 +298,43 @@ void InputDecoder::keep(unsigned char byte) {
     if (typed_.size() < TYPED_LIMIT) typed_ += static_cast<char>(byte);
 }
 
+// The terminal's own string for a function key, which comes before whatever else the
+// sequence might be: a key of the table, else dropped.
+bool InputDecoder::terminal_key(unsigned char byte) {
+    if (terminal_keys_.empty() || sequence_.size() >= TYPED_LIMIT) return false;
+    sequence_ += static_cast<char>(byte);
+    for (const TerminalKey& key : terminal_keys_) {
+        if (key.sequence != sequence_) continue;
+        if (key.kind) keys_.push_back({*key.kind});
+        state_ = State::Ground;
+        typed_.clear();
+        sequence_.clear();
+        return true;
+    }
+    return false;
+}
+
 // A whole sequence: a key if the table has it, else dropped; nothing of it typed.
 void InputDecoder::finish() {
     const bool csi = state_ == State::Csi || state_ == State::LinuxKey;
     if (raw_terminal_ && (csi || state_ == State::Ss3)) {
         const std::string sequence = (csi ? "[" : "O") + typed_;
-        for (const SequenceKey& key : SEQUENCE_KEYS) {
-            if (key.sequence == sequence) keys_.push_back({key.kind});
+        for (const KeyRow& row : KEY_TABLE) {
+            if (std::find(row.sequences.begin(), row.sequences.end(), sequence) !=
+                row.sequences.end()) {
+                keys_.push_back({row.kind});
+            }
         }
     }
     state_ = State::Ground;
     typed_.clear();
+    sequence_.clear();
 }
 
 void InputDecoder::cut_short() {
     const std::string typed = std::exchange(typed_, {});
     state_ = State::Ground;
+    sequence_.clear();
     for (const char c : typed)
         feed(static_cast<unsigned char>(c));
 }

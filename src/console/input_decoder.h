@@ -1,7 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/charset.h"
 #include "console/keyboard.h"
@@ -17,7 +19,8 @@ struct EditKeys {
 // characters decoded in the user's character set and mapped to code page 437 ('?' where
 // it has no character); control characters that are no key, C1 codes (in the sets that
 // have them) and escape sequences (arrow and function keys, mouse reports, pasted CSI/OSC
-// strings) dropped whole, but the few that are keys (F1).
+// strings) dropped whole, but the few that are keys (KEY_TABLE's sequences, and before
+// them the terminal's own strings for its function keys: F1 is ESC [ M on some consoles).
 //
 // No terminal sends a control byte inside a sequence but a string's terminator (BEL,
 // Esc \, or 8-bit ST where 0x80-0x9F are C1 controls), so any other that comes there was
@@ -30,8 +33,8 @@ class InputDecoder {
 
     // On a raw terminal every control key of keyboard.h is a key; from a pipe only the
     // line ends and Backspace and Delete are, and the other control bytes are dropped.
-    explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {}, Charset charset = {})
-        : raw_terminal_(raw_terminal), keys_by_terminal_(keys), charset_(charset) {}
+    explicit InputDecoder(bool raw_terminal = false, EditKeys keys = {}, Charset charset = {},
+                          const FunctionKeyStrings& function_keys = {});
 
     void feed(unsigned char byte);
     // Gives up on an unfinished sequence (its rest never came in time, or the input
@@ -72,7 +75,9 @@ class InputDecoder {
     void in_set(unsigned char byte);
     void c1(char32_t code);
 
-    void begin(State state);
+    // `introducer`: what follows Esc in the 7-bit form of an 8-bit introducer.
+    void begin(State state, char introducer = 0);
+    bool terminal_key(unsigned char byte);
     void sequence(unsigned char byte);
     bool continues(unsigned char byte);
     bool escape(unsigned char byte);
@@ -97,5 +102,13 @@ class InputDecoder {
     unsigned long sequences_begun_ = 0;
     // What followed the sequence's introducer: typed keys if it never finishes.
     std::string typed_;
+    // The sequence so far, by what follows Esc, for the terminal's own strings.
+    std::string sequence_;
+    // The terminal's own strings, by what follows Esc: a key of the table, or none.
+    struct TerminalKey {
+        std::string sequence;
+        std::optional<KeyKind> kind;
+    };
+    std::vector<TerminalKey> terminal_keys_;
     std::deque<Key> keys_;
 };

@@ -16,6 +16,18 @@ bool is_low_surrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// The row of this virtual key: with Ctrl where the table has one (and the key types no
+// character, as AltGr's do), else without.
+const KeyRow* row_of_key(std::uint16_t virtual_key, bool ctrl) {
+    const KeyRow* plain = nullptr;
+    for (const KeyRow& row : KEY_TABLE) {
+        if (row.windows_key != virtual_key || virtual_key == 0) continue;
+        if (row.ctrl == ctrl) return &row;
+        if (!row.ctrl) plain = &row;
+    }
+    return plain;
+}
+
 }  // namespace
 
 Key KeyEventDecoder::take_key() {
@@ -33,21 +45,11 @@ void KeyEventDecoder::feed(const KeyEvent& event) {
 }
 
 void KeyEventDecoder::key(const KeyEvent& event) {
-    switch (event.virtual_key) {
-        case BACKSPACE:
-            keys_.push_back({event.ctrl ? KeyKind::EraseWord : KeyKind::Erase});
-            return;
-        case RETURN:
-            keys_.push_back({KeyKind::Enter});
-            return;
-        case ESCAPE:
-            keys_.push_back({KeyKind::EraseLine});
-            return;
-        case F1:
-            keys_.push_back({KeyKind::ShowScale});
-            return;
-        default:
-            break;
+    const bool types = event.unicode >= 0x20 && event.unicode != DEL;
+    const bool ctrl = (event.modifiers & (LEFT_CTRL | RIGHT_CTRL)) != 0 && !types;
+    if (const KeyRow* row = row_of_key(event.virtual_key, ctrl)) {
+        keys_.push_back({row->kind});
+        return;
     }
     // Pasted text comes without key codes: its line ends as CR. Ctrl-H is Backspace, and
     // DEL is what Ctrl-Backspace types.

@@ -2,24 +2,7 @@
 
 #include <functional>
 
-// The keys of line input, each named by what it does. This is the one list of them: the
-// decoders say what gives each (InputDecoder on POSIX, KeyEventDecoder on Windows), and
-// the console does what each says.
-enum class KeyKind {
-    Char,         // a character typed into the reply, in code page 437
-    Erase,        // the last character taken back: Backspace, Delete, the terminal's erase key
-    EraseWord,    // the last word taken back: the terminal's word erase (usually Ctrl-W),
-                  // Ctrl-Backspace on Windows
-    EraseLine,    // the whole reply taken back: the terminal's line kill (usually Ctrl-U),
-                  // Esc on Windows
-    Enter,        // the reply ends
-    EndInput,     // the input ends, if the reply is empty: Ctrl-D at a terminal, Ctrl-Z on
-                  // Windows
-    Redraw,       // every cell of the screen drawn again: Ctrl-L at a terminal
-    ShowScale,    // the answer scale shown, at a prompt that takes it: F1. A prompt key:
-                  // it ends the prompt that names it and keeps what was typed (Console)
-    InputClosed,  // typed by no one: the input is closed; given again on every later call
-};
+#include "console/key_table.h"
 
 struct Key {
     KeyKind kind;

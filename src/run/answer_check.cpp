@@ -11,6 +11,23 @@ bool on_scale(const NumberReply& reply) {
     return reply && std::find(SCALE.begin(), SCALE.end(), *reply) != SCALE.end();
 }
 
+// The prompt keys a statement's prompt takes, and what each shows.
+struct PromptKeyAnswer {
+    KeyKind key;
+    void (*show)(const RunState& state, Console& console);
+};
+const std::array PROMPT_KEY_ANSWERS{
+    PromptKeyAnswer{KeyKind::ShowScale,
+                    [](const RunState&, Console& console) { show_legend(console); }},
+};
+
+PromptKeys statement_prompt_keys() {
+    PromptKeys keys;
+    for (const PromptKeyAnswer& answer : PROMPT_KEY_ANSWERS)
+        keys.push_back(answer.key);
+    return keys;
+}
+
 }  // namespace
 
 void show_legend(Console& console) {
@@ -29,13 +46,21 @@ bool reply_accepted(const NumberReply& reply, bool revisiting) {
 }
 
 void ask_reply(RunState& state, Console& console, std::string_view prompt, PromptMode mode) {
-    if (state.scale_asked) console.resume_reply();
-    state.reply = console.ask_number(prompt, mode, {KeyKind::ShowScale});
-    state.scale_asked = console.prompt_key() == KeyKind::ShowScale;
-    if (state.scale_asked) state.reply = std::nullopt;
+    if (state.prompt_key != KeyKind::Enter) console.resume_reply();
+    state.reply = console.ask_number(prompt, mode, statement_prompt_keys());
+    state.prompt_key = console.prompt_key();
+    if (state.prompt_key != KeyKind::Enter) state.reply = std::nullopt;
 }
 
 void check_reply(RunState& state, Console& console) {
     state.accepted = reply_accepted(state.reply, state.revisiting);
-    if (!state.accepted) show_legend(console);
+    if (state.accepted) return;
+    const auto answer =
+        std::find_if(PROMPT_KEY_ANSWERS.begin(), PROMPT_KEY_ANSWERS.end(),
+                     [&](const PromptKeyAnswer& key) { return key.key == state.prompt_key; });
+    if (answer != PROMPT_KEY_ANSWERS.end()) {
+        answer->show(state, console);
+    } else {
+        show_legend(console);
+    }
 }

@@ -13,10 +13,12 @@ void show_legend(Console& console);
 // no revisit is under way.
 bool reply_accepted(const NumberReply& reply, bool revisiting);
 
-// Sets `reply` from a statement's prompt, where F1 asks for the scale instead: then
-// `scale_asked` is set and `reply` left empty, so that the check refuses it and shows the
-// legend, and the next call starts from what was typed.
+// Sets `reply` from a statement's prompt, where a prompt key (F1, the scale) asks for
+// something instead: then `prompt_key` names it and `reply` is left empty, so that the
+// check refuses it and shows what the key asks for, and the next call starts from what
+// was typed.
 void ask_reply(RunState& state, Console& console, std::string_view prompt, PromptMode mode);
 
-// Sets `accepted` for `reply`; a refused reply brings the legend.
+// Sets `accepted` for `reply`; a refused reply brings the legend, or what the prompt key
+// that ended the prompt shows.
 void check_reply(RunState& state, Console& console);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/key_table.h"
 #include "console/number_reply.h"
 #include "content/scoring.h"
 
@@ -10,7 +11,7 @@
 constexpr std::int16_t REVISIT_CODE = 99;
 
 // Everything one run keeps from start to end. The subroutines report through `reply`,
-// `accepted`, `revisiting` and `scale_asked` rather than through return values.
+// `accepted`, `revisiting` and `prompt_key` rather than through return values.
 struct RunState {
     std::string name;
     AnswerArray answers{};
@@ -21,7 +22,7 @@ struct RunState {
     NumberReply reply = std::int16_t{0};
     bool accepted = true;
     bool revisiting = false;
-    // F1 ended the last statement prompt: the legend is shown and the prompt asked again,
-    // starting from what was typed.
-    bool scale_asked = false;
+    // The key that ended the last statement prompt: Enter, or a prompt key (F1), whose
+    // answer is shown and the prompt asked again, starting from what was typed.
+    KeyKind prompt_key = KeyKind::Enter;
 };

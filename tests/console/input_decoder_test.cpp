@@ -12,8 +12,8 @@ namespace {
 // The keys decoded from the bytes, as text; the input ends after the bytes, as the
 // keyboards end it.
 std::string decode(const std::string& bytes, bool raw_terminal = false, EditKeys edit_keys = {},
-                   const Charset& charset = {}) {
-    InputDecoder decoder(raw_terminal, edit_keys, charset);
+                   const Charset& charset = {}, const FunctionKeyStrings& function_keys = {}) {
+    InputDecoder decoder(raw_terminal, edit_keys, charset, function_keys);
     for (char c : bytes)
         decoder.feed(static_cast<unsigned char>(c));
     decoder.abandon_sequence();
@@ -247,6 +247,39 @@ TEST(InputDecoder, EveryFormOfF1ShowsTheScaleOnARawTerminal) {
         for (auto at = piped.find(show_scale); at != std::string::npos; at = piped.find(show_scale))
             piped.erase(at, show_scale.size());
         EXPECT_EQ(decode(c.bytes, false), piped) << c.name << " from a pipe";
+    }
+}
+
+// A terminal's own strings for its function keys, as its terminfo entry has them, come
+// before every other reading of those bytes: F1 where they name it, nothing for the rest.
+TEST(InputDecoder, ATerminalsOwnFunctionKeysComeFirst) {
+    const FunctionKeyStrings cons25{"\x1B[M", "\x1B[N"};
+    const FunctionKeyStrings vt52{"\x1BP", "\x1BQ"};
+    const FunctionKeyStrings sun{"\x1B[224z", "\x1B[225z"};
+    // F2 where others have F1, and an F1 that starts with no Esc.
+    const FunctionKeyStrings odd{"\x01@\r", "\x1BOP"};
+    const struct {
+        const char* name;
+        const FunctionKeyStrings& keys;
+        std::string bytes;
+        std::string raw;
+    } cases[] = {
+        {"cons25's F1, not a mouse report", cons25, "5\x1B[M789", "5<show-scale>789"},
+        {"cons25's F1 in 8 bits", cons25, "5\x9BM7", "5<show-scale>7"},
+        {"cons25's F2", cons25, "5\x1B[N7", "57"},
+        {"the other terminals' F1 still", cons25, "\x1BOP\x1B[11~", "<show-scale><show-scale>"},
+        {"vt52's F1, not a string", vt52, "5\x1BP7", "5<show-scale>7"},
+        {"vt52's F2", vt52, "5\x1BQ7", "57"},
+        {"sun's F1", sun, "5\x1B[224z7", "5<show-scale>7"},
+        {"sun's F2", sun, "5\x1B[225z7", "57"},
+        {"a sequence sun's F1 begins", sun, "5\x1B[224;2z7", "57"},
+        {"the entry's F2 is never F1", odd, "5\x1BOP7", "57"},
+        {"a string without Esc is typed", odd, "\x01@\r", "@<enter>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, true, {}, {}, c.keys), c.raw) << c.name;
+        EXPECT_EQ(decode(c.bytes, false, {}, {}, c.keys), decode(c.bytes, false))
+            << c.name << " from a pipe";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -68,8 +69,11 @@ std::vector<std::string> typed_keys() {
 // Types one step of a typed run on the PC's keyboard, its named keys pressed.
 void type_step(QemuConsole& pc, const std::string& step) {
     for (const std::string& part : key_parts(step)) {
-        if (part == F1_KEY) {
-            pc.press("f1");
+        if (const KeyRow* key = pressed_key(part)) {
+            std::string name(key->name);
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            pc.press(name);
         } else {
             pc.type(part);
         }

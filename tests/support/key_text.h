@@ -6,9 +6,17 @@
 
 #include "console/keyboard.h"
 
+// What a terminal sends for a prompt key of the table, as the tests type it: Esc and its
+// first sequence.
+inline std::string typed_key(KeyKind kind) {
+    std::string key(1, '\x1B');
+    key.append(row_of(kind)->sequences[0]);
+    return key;
+}
+
 // Keys as a terminal sends them, for tests that type them.
 constexpr std::string_view ENTER_KEY = "\r";
-constexpr std::string_view F1_KEY = "\x1BOP";
+inline const std::string F1_KEY = typed_key(KeyKind::ShowScale);
 constexpr std::string_view REDRAW_KEY = "\x0C";
 
 // Bytes as they read in a message: ESC named, every other control and every byte from
@@ -51,8 +59,9 @@ inline std::string key_text(const Key& key) {
             return "<show-scale>";
         case KeyKind::InputClosed:
             return "<closed>";
+        default:  // another prompt key, by the name its row gives it
+            return std::string("<").append(row_of(key.kind)->name).append(">");
     }
-    return "<?>";
 }
 
 inline std::string keys_text(const std::vector<Key>& keys) {

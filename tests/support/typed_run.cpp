@@ -170,13 +170,25 @@ std::vector<std::string> whole_run_keys(bool redraw) {
     return steps;
 }
 
+const KeyRow* pressed_key(std::string_view part) {
+    for (const KeyRow& row : KEY_TABLE) {
+        if (is_prompt_key(row.kind) && part == typed_key(row.kind)) return &row;
+    }
+    return nullptr;
+}
+
 std::vector<std::string> key_parts(std::string_view step) {
     std::vector<std::string> parts;
     std::string text;
     while (!step.empty()) {
-        std::string_view key;
-        for (const std::string_view named : {ENTER_KEY, F1_KEY, REDRAW_KEY}) {
+        std::string key;
+        for (const std::string_view named : {ENTER_KEY, REDRAW_KEY}) {
             if (step.starts_with(named)) key = named;
+        }
+        for (const KeyRow& row : KEY_TABLE) {
+            if (is_prompt_key(row.kind) && step.starts_with(typed_key(row.kind))) {
+                key = typed_key(row.kind);
+            }
         }
         if (key.empty()) {
             text += step.front();

@@ -35,9 +35,12 @@ std::string model_plain_lines(const std::string& keys, bool typed);
 // rest of it, at statement 40.
 std::vector<std::string> whole_run_keys(bool redraw = false);
 
-// A step cut into text and the keys above, each of them a part of its own, for drivers
-// that press keys by name: {"7", F1_KEY, ENTER_KEY} for "7\x1BOP\r".
+// A step cut into text, Enter, Ctrl-L and the prompt keys, each key a part of its own,
+// for drivers that press keys by name: {"7", F1_KEY, ENTER_KEY} for "7\x1BOP\r".
 std::vector<std::string> key_parts(std::string_view step);
+// The prompt key of KEY_TABLE that a part is, which a driver presses by its row's name;
+// null for any other part.
+const KeyRow* pressed_key(std::string_view part);
 
 // What the program's in-memory console shows for these steps: the screen while it waits
 // after each (steps.size() of them, the first before any key), then the screen once the

@@ -25,8 +25,10 @@
 //
 // Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
 // STEPS_FILE holds one step a line: how, a space, and a JSON string:
+//   press [SENT, KEY]  (first, no step) a key pressed by the browser's name KEY where
+//                 the keys typed hold SENT, what a terminal sends for it ("\u001bOP" F1)
 //   type KEYS     the keys typed, each reply ended with a line end; "\u007f" is Backspace,
-//                 "\u0015" Ctrl-U, "\u0017" Ctrl-W, "\u001b" Esc, "\u001bOP" F1
+//                 "\u0015" Ctrl-U, "\u0017" Ctrl-W, "\u001b" Esc
 //   paste KEYS    the keys pasted at once
 //   touch KEYS    a tap on the screen, then the keys as an on-screen keyboard enters them
 //                 (characters, Backspace and line ends only)
@@ -46,10 +48,12 @@ const WAIT = {timeout: 60000, polling: 20};
 const HIDDEN_MS = 500;
 const out = [];
 
-const steps = fs.readFileSync(stepsFile, 'utf8').split('\n').filter((l) => l).map((line) => {
+const lines = fs.readFileSync(stepsFile, 'utf8').split('\n').filter((l) => l).map((line) => {
   const space = line.indexOf(' ');
   return {how: line.slice(0, space), keys: JSON.parse(line.slice(space + 1))};
 });
+const pressed = lines.filter((l) => l.how === 'press').map((l) => l.keys);
+const steps = lines.filter((l) => l.how !== 'press');
 
 function shot(label, cells, cursor) {
   out.push(label, `cursor ${cursor.row} ${cursor.col} ${cursor.shown ? 0 : 1}`);
@@ -76,11 +80,16 @@ const SPECIAL = {
   '\r': [[], 'Enter'],
 };
 
+// A character of the private use area for each key pressed by name.
+const PRESSED_MARK = 0xe000;
+
 async function typeKeys(page, keys) {
-  // F1 as a terminal sends it.
-  for (const c of keys.replaceAll('\u001bOP', '\u0001')) {
-    if (c === '\u0001') {
-      await page.keyboard.press('F1');
+  const marked = pressed.reduce(
+      (text, [sent], i) => text.replaceAll(sent, String.fromCharCode(PRESSED_MARK + i)), keys);
+  for (const c of marked) {
+    const named = pressed[c.charCodeAt(0) - PRESSED_MARK];
+    if (named) {
+      await page.keyboard.press(named[1]);
       continue;
     }
     const special = SPECIAL[c];

@@ -73,6 +73,11 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
     const fs::path steps_file = run->folder.path / "steps";
     {
         std::ofstream out(steps_file);
+        for (const KeyRow& row : KEY_TABLE) {
+            if (!is_prompt_key(row.kind)) continue;
+            out << "press [" << json_string(typed_key(row.kind)) << ","
+                << json_string(std::string(row.browser)) << "]\n";
+        }
         for (const Step& step : steps)
             out << step.how << " " << json_string(step.keys) << "\n";
     }

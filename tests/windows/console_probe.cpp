@@ -1,6 +1,9 @@
 // Runs a program on this console and reports the console's state before and after it,
 // so that a test can tell whether the program gave the console back as it found it:
-//   console_probe.exe REPORT [FILL [BUFFER_ROWS]] PROGRAM [ARGUMENT...]
+//   console_probe.exe REPORT [FILL [BUFFER_ROWS]] [keys=EVENTS] PROGRAM [ARGUMENT...]
+// With keys=, the console's input holds those key events before the program starts, as
+// a terminal emulator or a paste leaves them: EVENTS is a comma-separated list of
+// VK.UNICODE.CONTROL_STATE.REPEAT, each in hex, each a key pressed.
 // Before starting the program it sets colours and a cursor size of its own, which no
 // program would choose by default; with FILL it first writes that many lines of text, in
 // a buffer of BUFFER_ROWS rows where given, so that the window the program finds is full
@@ -11,6 +14,7 @@
 // by one "row TEXT" for each row the window shows when the program has ended.
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -133,6 +137,37 @@ std::string window_text(HANDLE out) {
     return text;
 }
 
+// Key events given as keys=EVENTS, written to the console's input; false if the text
+// is no list of them or the console takes none.
+bool write_keys(const wchar_t* events) {
+    std::vector<INPUT_RECORD> records;
+    for (const wchar_t* at = events; *at != L'\0';) {
+        std::array<unsigned long, 4> fields{};
+        for (unsigned long& field : fields) {
+            wchar_t* end = nullptr;
+            field = std::wcstoul(at, &end, 16);
+            if (end == at) return false;
+            at = *end == L'\0' ? end : end + 1;
+        }
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        key.bKeyDown = TRUE;
+        key.wVirtualKeyCode = static_cast<WORD>(fields[0]);
+        key.uChar.UnicodeChar = static_cast<WCHAR>(fields[1]);
+        key.dwControlKeyState = fields[2];
+        key.wRepeatCount = static_cast<WORD>(fields[3]);
+        records.push_back(record);
+    }
+    const HANDLE in = open_console(L"CONIN$");
+    DWORD written = 0;
+    const bool ok =
+        WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written) &&
+        written == records.size();
+    CloseHandle(in);
+    return ok;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -140,9 +175,12 @@ int wmain(int argc, wchar_t** argv) {
     int numbers = 0;
     while (numbers < 2 && 2 + numbers < argc && is_number(argv[2 + numbers]))
         ++numbers;
-    if (argc < 3 + numbers) {
-        std::fputs("usage: console_probe REPORT [FILL [BUFFER_ROWS]] PROGRAM [ARGUMENT...]\n",
-                   stderr);
+    const bool keys = 2 + numbers < argc && std::wcsncmp(argv[2 + numbers], L"keys=", 5) == 0;
+    if (argc < 3 + numbers + (keys ? 1 : 0)) {
+        std::fputs(
+            "usage: console_probe REPORT [FILL [BUFFER_ROWS]] [keys=EVENTS] PROGRAM "
+            "[ARGUMENT...]\n",
+            stderr);
         return 2;
     }
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -156,10 +194,14 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("console_probe: the console could not be filled\n", stderr);
         return 2;
     }
+    if (keys && !write_keys(argv[2 + numbers] + 5)) {
+        std::fputs("console_probe: the key events could not be written\n", stderr);
+        return 2;
+    }
     SetConsoleCtrlHandler(stay, TRUE);
     const std::string before = state();
 
-    std::wstring command = program_command_line(2 + numbers);
+    std::wstring command = program_command_line(2 + numbers + (keys ? 1 : 0));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -42,8 +44,8 @@ void type_step(const TmuxSession& pane, const std::string& step) {
     for (const std::string& part : key_parts(step)) {
         if (part == ENTER_KEY) {
             pane.press("Enter");
-        } else if (part == F1_KEY) {
-            pane.press("F1");
+        } else if (const KeyRow* key = pressed_key(part)) {
+            pane.press(key->name);
         } else if (part == REDRAW_KEY) {
             pane.press("C-l");
         } else {
@@ -372,6 +374,47 @@ INSTANTIATE_TEST_SUITE_P(Moments, CtrlC,
                          [](const testing::TestParamInfo<Moment>& info) {
                              return std::string(info.param.name);
                          });
+
+// Key events as a terminal emulator or a paste leaves them, with a repeat count of 0,
+// and the edits of the right Ctrl key, waiting on the console's input when the program
+// starts: the name they leave is the one typed, and the run goes on from it.
+TEST(WineConsole, KeysWithoutARepeatCountAndTheRightCtrlKeyEdit) {
+    constexpr unsigned RIGHT_CTRL = 0x4;
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::vector<Screen> screens = model_screens(typed_replies(replies));
+    std::ostringstream events;
+    events << std::hex;
+    const auto press = [&](unsigned vk, unsigned ch, unsigned state = 0, unsigned repeat = 0) {
+        events << (events.tellp() > 0 ? "," : "") << vk << "." << ch << "." << state << "."
+               << repeat;
+    };
+    const auto type = [&](std::string_view text) {
+        for (const char ch : text)
+            press(static_cast<unsigned>(std::toupper(static_cast<unsigned char>(ch))),
+                  static_cast<unsigned char>(ch));
+    };
+    type("Zed");
+    press('U', 0x15, RIGHT_CTRL, 1);
+    type(replies[0] + " Lee");
+    press(0x08, 0x7F, RIGHT_CTRL, 1);  // Backspace
+    type("Bo");
+    press('W', 0x17, RIGHT_CTRL, 1);
+    press(0x0D, '\r');
+
+    const TemporaryFolder folder;
+    TmuxSession pane(
+        in_folder(folder.path, wine_command({TALIVORNEXA_CONSOLE_PROBE, "report",
+                                             "keys=" + events.str(), TALIVORNEXA_WINDOWS_EXE})),
+        wine_pane_options(TALIVORNEXA_WINE_SETTINGS));
+    std::string wrong;
+    EXPECT_TRUE(poll([&] { return at_prompt(pane, screens[1], wrong); }, START_LIMIT))
+        << wrong << "\n"
+        << pane.text();
+    pane.press("C-c");
+    const std::optional<std::string> report = wait_for_file(folder.path / "report", START_LIMIT);
+    ASSERT_TRUE(report) << pane.text();
+    EXPECT_EQ(parse_report(*report).status, std::to_string(EXIT_INTERRUPTED));
+}
 
 // The console the program starts on already holds text: the lines another program left,
 // and in a buffer taller than the window, the window scrolled down to them. All of the

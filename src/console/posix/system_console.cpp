@@ -44,8 +44,8 @@ std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps
                                   const Charset& charset, std::unique_ptr<Keyboard>& keyboard) {
     auto session = std::make_unique<TerminalSession>(STDIN_FILENO, out_fd);
     if (session->raw()) {
-        keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, session->wake_fd(),
-                                                      session->edit_keys(), charset);
+        keyboard = std::make_unique<TerminalKeyboard>(
+            STDIN_FILENO, session->wake_fd(), session->edit_keys(), charset, caps.function_keys);
     } else {
         // Replies come as lines from a pipe or a file; the console shows them.
         keyboard = std::make_unique<FdKeyboard>(STDIN_FILENO, false, charset);

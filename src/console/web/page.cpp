@@ -3,8 +3,9 @@
 #include <emscripten.h>
 
 #include <array>
+#include <string>
 
-#include "console/keyboard.h"
+#include "console/key_table.h"
 
 // The page's side is in web/page.js, as window.talivornexaPage.
 // clang-format off
@@ -25,11 +26,8 @@ EM_ASYNC_JS(void, page_wait_key, (), {
 EM_ASYNC_JS(void, page_yield, (), {
     await window.talivornexaPage.yieldNow();
 });
-EM_JS(void, page_define_keys, (int shift, int ch, int erase, int erase_word, int erase_line,
-                               int enter, int show_scale), {
-    window.talivornexaPage.defineKeys(shift, {Char: ch, Erase: erase, EraseWord: erase_word,
-                                              EraseLine: erase_line, Enter: enter,
-                                              ShowScale: show_scale});
+EM_JS(void, page_define_keys, (int shift, const char* keys, int size), {
+    window.talivornexaPage.defineKeys(shift, JSON.parse(UTF8ToString(keys, size)));
 });
 EM_JS(void, page_plain_lines, (const char* text, int size), {
     window.talivornexaPage.plainLines(UTF8ToString(text, size));
@@ -73,11 +71,21 @@ void yield() {
     page_yield();
 }
 
+// The kinds the page types itself (text typed, pasted or from an on-screen keyboard),
+// and the browser's keys of KEY_TABLE, as JSON.
 void define_keys() {
-    const auto kind = [](KeyKind k) { return static_cast<int>(k); };
-    page_define_keys(KEY_KIND_SHIFT, kind(KeyKind::Char), kind(KeyKind::Erase),
-                     kind(KeyKind::EraseWord), kind(KeyKind::EraseLine), kind(KeyKind::Enter),
-                     kind(KeyKind::ShowScale));
+    const auto kind = [](KeyKind k) { return std::to_string(static_cast<int>(k)); };
+    std::string keys = "{\"kinds\":{\"Char\":" + kind(KeyKind::Char) +
+                       ",\"Enter\":" + kind(KeyKind::Enter) + ",\"Erase\":" + kind(KeyKind::Erase) +
+                       ",\"EraseWord\":" + kind(KeyKind::EraseWord) + "},\"keys\":[";
+    for (const KeyRow& row : KEY_TABLE) {
+        if (row.browser.empty()) continue;
+        if (keys.back() != '[') keys += ',';
+        keys.append("{\"key\":\"").append(row.browser).append("\",\"ctrl\":");
+        keys.append(row.ctrl ? "true" : "false").append(",\"kind\":" + kind(row.kind) + "}");
+    }
+    keys += "]}";
+    page_define_keys(KEY_KIND_SHIFT, keys.data(), static_cast<int>(keys.size()));
 }
 
 void plain_lines(std::string_view utf8) {

@@ -27,7 +27,7 @@ bool ConsoleKeyboard::read_more() {
         event.down = key.bKeyDown != FALSE;
         event.virtual_key = key.wVirtualKeyCode;
         event.unicode = static_cast<char16_t>(key.uChar.UnicodeChar);
-        event.ctrl = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+        event.modifiers = key.dwControlKeyState;
         event.repeat = key.wRepeatCount;
         decoder_.feed(event);
     }

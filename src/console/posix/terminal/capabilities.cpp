@@ -143,6 +143,8 @@ TerminalCaps caps_of_entry() {
     }
     caps.line_drawing = {string_cap("acsc"), string_cap("smacs"), string_cap("rmacs"),
                          string_cap("enacs")};
+    for (std::size_t i = 0; i < FUNCTION_KEY_CAPABILITIES.size(); ++i)
+        caps.function_keys[i] = string_cap(std::string(FUNCTION_KEY_CAPABILITIES[i]).c_str());
     return caps;
 }
 

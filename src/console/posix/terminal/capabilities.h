@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/key_table.h"
+
 // The terminfo capabilities the renderer sends, by what they do (their names are in
 // capabilities.cpp, their ANSI forms in sequences.cpp).
 enum class Capability {
@@ -97,6 +99,8 @@ struct TerminalCaps {
     // than the ANSI one; empty where the ANSI form goes out (or the entry lacks it).
     std::array<std::string, CAPABILITY_COUNT> spelled{};
     LineDrawingSet line_drawing{};
+    // What its function keys send (`kf1` to `kf12`), for the keyboard.
+    FunctionKeyStrings function_keys{};
 
     const std::string& own(Capability cap) const { return spelled[static_cast<std::size_t>(cap)]; }
 };

@@ -15,8 +15,11 @@ class TerminalKeyboard : public ByteKeyboard {
     // a key typed right after a lone Esc or an Alt key still shows within a blink.
     static constexpr std::chrono::milliseconds ESCAPE_WAIT{300};
 
-    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {}, Charset charset = {})
-        : ByteKeyboard(InputDecoder(true, keys, charset)), fd_(fd), wake_fd_(wake_fd) {}
+    TerminalKeyboard(int fd, int wake_fd, EditKeys keys = {}, Charset charset = {},
+                     const FunctionKeyStrings& function_keys = {})
+        : ByteKeyboard(InputDecoder(true, keys, charset, function_keys)),
+          fd_(fd),
+          wake_fd_(wake_fd) {}
 
     bool take_redraw() override;
 
