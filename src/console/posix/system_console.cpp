@@ -1,16 +1,22 @@
-#include "console/system_console.h"
+#include "console/platform.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include "console/byte_sink.h"
+#include "console/charset.h"
+#include "console/console.h"
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
+#include "console/posix/spool/spool_printer.h"
 #include "console/posix/terminal/capabilities.h"
 #include "console/posix/terminal/session.h"
 #include "console/posix/terminal/terminal_display.h"
@@ -54,10 +60,30 @@ std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps
                                              GlyphEncoder(charset, caps.line_drawing));
 }
 
-}  // namespace
+// Drawn on a terminal, else plain lines; the terminal typed at is opened for drawing on
+// when standard output goes elsewhere.
+class PosixConsole final : public SystemConsole {
+  public:
+    PosixConsole(ConsoleOutput output, const Charset& charset,
+                 std::function<void(int error)> on_output_error);
+    ~PosixConsole() override;
+    PosixConsole(const PosixConsole&) = delete;
+    PosixConsole& operator=(const PosixConsole&) = delete;
 
-SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
-                             std::function<void(int error)> on_output_error) {
+    Console& console() override { return *console_; }
+    int output_error() const override { return sink_->error(); }
+
+  private:
+    int terminal_fd_ = -1;
+    std::unique_ptr<FdSink> terminal_sink_;
+    std::unique_ptr<FdSink> sink_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<Console> console_;
+};
+
+PosixConsole::PosixConsole(ConsoleOutput output, const Charset& charset,
+                           std::function<void(int error)> on_output_error) {
     sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
     // The entry is read once, here, for everything drawn.
     const char* term = std::getenv("TERM");
@@ -79,10 +105,21 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
     console_ = std::make_unique<Console>(*display_, *keyboard_);
 }
 
-SystemConsole::~SystemConsole() {
+PosixConsole::~PosixConsole() {
     console_.reset();
     display_.reset();
     if (terminal_fd_ >= 0) ::close(terminal_fd_);
+}
+
+}  // namespace
+
+std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const Charset& charset,
+                                                   std::function<void(int error)> on_output_error) {
+    return std::make_unique<PosixConsole>(output, charset, std::move(on_output_error));
+}
+
+std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {
+    return std::make_unique<SpoolPrinter>(std::move(settings));
 }
 
 // A write that fails, to a reader that left or past a file-size limit, says so with EPIPE

@@ -1,13 +1,18 @@
-#include "console/system_console.h"
+#include "console/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include "console/byte_sink.h"
+#include "console/charset.h"
+#include "console/console.h"
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
 #include "console/transcript_display.h"
@@ -16,6 +21,7 @@
 #include "console/windows/console_keyboard.h"
 #include "console/windows/console_line_keyboard.h"
 #include "console/windows/console_session.h"
+#include "console/windows/print_spooler.h"
 
 namespace {
 
@@ -75,10 +81,30 @@ std::unique_ptr<Display> drawn_on(int out_fd, const Charset& charset,
     return std::make_unique<ConsoleDisplay>(std::move(session), colour_wanted());
 }
 
-}  // namespace
+// Cells on a console, else plain lines; the console typed at is opened for drawing on
+// when standard output goes elsewhere.
+class WindowsConsole final : public SystemConsole {
+  public:
+    WindowsConsole(ConsoleOutput output, const Charset& charset,
+                   std::function<void(int error)> on_output_error);
+    ~WindowsConsole() override;
+    WindowsConsole(const WindowsConsole&) = delete;
+    WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
-                             std::function<void(int error)> on_output_error) {
+    Console& console() override { return *console_; }
+    int output_error() const override { return sink_->error(); }
+
+  private:
+    int terminal_fd_ = -1;
+    std::unique_ptr<FdSink> terminal_sink_;
+    std::unique_ptr<FdSink> sink_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<Console> console_;
+};
+
+WindowsConsole::WindowsConsole(ConsoleOutput output, const Charset& charset,
+                               std::function<void(int error)> on_output_error) {
     const int out_fd = _fileno(stdout);
     sink_ = std::make_unique<FdSink>(out_fd, std::move(on_output_error));
     const bool automatic = output == ConsoleOutput::Automatic && console_can_draw();
@@ -104,10 +130,21 @@ SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
     console_ = std::make_unique<Console>(*display_, *keyboard_);
 }
 
-SystemConsole::~SystemConsole() {
+WindowsConsole::~WindowsConsole() {
     console_.reset();
     display_.reset();
     if (terminal_fd_ >= 0) ::_close(terminal_fd_);
+}
+
+}  // namespace
+
+std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const Charset& charset,
+                                                   std::function<void(int error)> on_output_error) {
+    return std::make_unique<WindowsConsole>(output, charset, std::move(on_output_error));
+}
+
+std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {
+    return std::make_unique<WindowsPrinter>(std::move(settings));
 }
 
 // The standard streams are read and written byte for byte, so that a transcript, --help,
