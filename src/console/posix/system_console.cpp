@@ -13,7 +13,6 @@
 
 #include "console/byte_sink.h"
 #include "console/charset.h"
-#include "console/console.h"
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
 #include "console/posix/spool/spool_printer.h"
@@ -21,6 +20,7 @@
 #include "console/posix/terminal/session.h"
 #include "console/posix/terminal/terminal_display.h"
 #include "console/posix/terminal/terminal_keyboard.h"
+#include "console/stream_console.h"
 #include "console/transcript_display.h"
 
 namespace {
@@ -60,62 +60,46 @@ std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps
                                              GlyphEncoder(charset, caps.line_drawing));
 }
 
-// Drawn on a terminal, else plain lines; the terminal typed at is opened for drawing on
-// when standard output goes elsewhere.
-class PosixConsole final : public SystemConsole {
+// The terminal typed at, opened for drawing on; closed once the display is done with it.
+class OpenedTerminal : public FdSink {
   public:
-    PosixConsole(ConsoleOutput output, const Charset& charset,
-                 std::function<void(int error)> on_output_error);
-    ~PosixConsole() override;
-    PosixConsole(const PosixConsole&) = delete;
-    PosixConsole& operator=(const PosixConsole&) = delete;
-
-    Console& console() override { return *console_; }
-    int output_error() const override { return sink_->error(); }
+    explicit OpenedTerminal(int fd) : FdSink(fd), fd_(fd) {}
+    ~OpenedTerminal() override { ::close(fd_); }
+    OpenedTerminal(const OpenedTerminal&) = delete;
+    OpenedTerminal& operator=(const OpenedTerminal&) = delete;
 
   private:
-    int terminal_fd_ = -1;
-    std::unique_ptr<FdSink> terminal_sink_;
-    std::unique_ptr<FdSink> sink_;
-    std::unique_ptr<Display> display_;
-    std::unique_ptr<Keyboard> keyboard_;
-    std::unique_ptr<Console> console_;
+    int fd_;
 };
-
-PosixConsole::PosixConsole(ConsoleOutput output, const Charset& charset,
-                           std::function<void(int error)> on_output_error) {
-    sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
-    // The entry is read once, here, for everything drawn.
-    const char* term = std::getenv("TERM");
-    const TerminalCaps caps = terminal_caps(term);
-    const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(term, caps);
-    if (automatic && isatty(STDOUT_FILENO)) {
-        display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset, keyboard_);
-    } else if (automatic && (terminal_fd_ = keyboard_terminal()) >= 0) {
-        // Typed at a terminal with the output going elsewhere: the user still sees the
-        // screens, and standard output gets them as plain lines.
-        terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
-        display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, caps, charset, keyboard_), *sink_, charset);
-    } else {
-        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
-        const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
-    }
-    console_ = std::make_unique<Console>(*display_, *keyboard_);
-}
-
-PosixConsole::~PosixConsole() {
-    console_.reset();
-    display_.reset();
-    if (terminal_fd_ >= 0) ::close(terminal_fd_);
-}
 
 }  // namespace
 
 std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const Charset& charset,
                                                    std::function<void(int error)> on_output_error) {
-    return std::make_unique<PosixConsole>(output, charset, std::move(on_output_error));
+    auto sink = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
+    std::unique_ptr<FdSink> terminal;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Keyboard> keyboard;
+    // The entry is read once, here, for everything drawn.
+    const char* term = std::getenv("TERM");
+    const TerminalCaps caps = terminal_caps(term);
+    const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(term, caps);
+    int terminal_fd = -1;
+    if (automatic && isatty(STDOUT_FILENO)) {
+        display = drawn_on(STDOUT_FILENO, *sink, caps, charset, keyboard);
+    } else if (automatic && (terminal_fd = keyboard_terminal()) >= 0) {
+        // Typed at a terminal with the output going elsewhere: the user still sees the
+        // screens, and standard output gets them as plain lines.
+        terminal = std::make_unique<OpenedTerminal>(terminal_fd);
+        display = std::make_unique<TranscriptDisplay>(
+            drawn_on(terminal_fd, *terminal, caps, charset, keyboard), *sink, charset);
+    } else {
+        display = std::make_unique<PlainDisplay>(*sink, charset);
+        const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+        keyboard = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
+    }
+    return std::make_unique<StreamConsole>(std::move(sink), std::move(terminal), std::move(display),
+                                           std::move(keyboard));
 }
 
 std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {

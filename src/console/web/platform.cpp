@@ -9,7 +9,7 @@
 
 #include "console/byte_sink.h"
 #include "console/charset.h"
-#include "console/console.h"
+#include "console/stream_console.h"
 #include "console/transcript_display.h"
 #include "console/web/page.h"
 #include "console/web/page_display.h"
@@ -30,31 +30,18 @@ class LiveRegion : public ByteSink {
 
 LiveRegion live_region;
 
-// A web page has no command line: the screen is drawn on its canvas, and the same run
-// goes to its live region as the plain lines --plain writes elsewhere.
-class PageConsole final : public SystemConsole {
-  public:
-    PageConsole(const Charset& charset, std::function<void(int error)> on_output_error)
-        : sink_(fileno(stdout), std::move(on_output_error)),
-          display_(std::make_unique<PageDisplay>(), live_region, charset,
-                   TranscriptDisplay::Lines::AtEachWait),
-          console_(display_, keyboard_) {}
-
-    Console& console() override { return console_; }
-    int output_error() const override { return sink_.error(); }
-
-  private:
-    FdSink sink_;
-    TranscriptDisplay display_;
-    PageKeyboard keyboard_;
-    Console console_;
-};
-
 }  // namespace
 
+// A web page has no command line: the screen is drawn on its canvas, and the same run
+// goes to its live region as the plain lines --plain writes elsewhere.
 std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput /*output*/, const Charset& charset,
                                                    std::function<void(int error)> on_output_error) {
-    return std::make_unique<PageConsole>(charset, std::move(on_output_error));
+    auto sink = std::make_unique<FdSink>(fileno(stdout), std::move(on_output_error));
+    auto display =
+        std::make_unique<TranscriptDisplay>(std::make_unique<PageDisplay>(), live_region, charset,
+                                            TranscriptDisplay::Lines::AtEachWait);
+    return std::make_unique<StreamConsole>(std::move(sink), nullptr, std::move(display),
+                                           std::make_unique<PageKeyboard>());
 }
 
 std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {

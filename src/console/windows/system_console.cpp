@@ -12,9 +12,9 @@
 
 #include "console/byte_sink.h"
 #include "console/charset.h"
-#include "console/console.h"
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
+#include "console/stream_console.h"
 #include "console/transcript_display.h"
 #include "console/windows/console_display.h"
 #include "console/windows/console_events.h"
@@ -81,66 +81,50 @@ std::unique_ptr<Display> drawn_on(int out_fd, const Charset& charset,
     return std::make_unique<ConsoleDisplay>(std::move(session), colour_wanted());
 }
 
-// Cells on a console, else plain lines; the console typed at is opened for drawing on
-// when standard output goes elsewhere.
-class WindowsConsole final : public SystemConsole {
+// The console typed at, opened for drawing on; closed once the display is done with it.
+class OpenedConsole : public FdSink {
   public:
-    WindowsConsole(ConsoleOutput output, const Charset& charset,
-                   std::function<void(int error)> on_output_error);
-    ~WindowsConsole() override;
-    WindowsConsole(const WindowsConsole&) = delete;
-    WindowsConsole& operator=(const WindowsConsole&) = delete;
-
-    Console& console() override { return *console_; }
-    int output_error() const override { return sink_->error(); }
+    explicit OpenedConsole(int fd) : FdSink(fd), fd_(fd) {}
+    ~OpenedConsole() override { ::_close(fd_); }
+    OpenedConsole(const OpenedConsole&) = delete;
+    OpenedConsole& operator=(const OpenedConsole&) = delete;
 
   private:
-    int terminal_fd_ = -1;
-    std::unique_ptr<FdSink> terminal_sink_;
-    std::unique_ptr<FdSink> sink_;
-    std::unique_ptr<Display> display_;
-    std::unique_ptr<Keyboard> keyboard_;
-    std::unique_ptr<Console> console_;
+    int fd_;
 };
-
-WindowsConsole::WindowsConsole(ConsoleOutput output, const Charset& charset,
-                               std::function<void(int error)> on_output_error) {
-    const int out_fd = _fileno(stdout);
-    sink_ = std::make_unique<FdSink>(out_fd, std::move(on_output_error));
-    const bool automatic = output == ConsoleOutput::Automatic && console_can_draw();
-    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-    if (automatic && is_console(handle_of(out_fd))) {
-        display_ = drawn_on(out_fd, charset, keyboard_);
-    } else if (automatic && (terminal_fd_ = keyboard_console()) >= 0) {
-        // Typed at a console with the output going elsewhere: the user still sees the
-        // screens, and standard output gets them as plain lines.
-        terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
-        display_ = std::make_unique<TranscriptDisplay>(drawn_on(terminal_fd_, charset, keyboard_),
-                                                       *sink_, charset);
-    } else {
-        ::SetConsoleCtrlHandler(end_plain_run, TRUE);
-        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
-        if (is_console(in)) {
-            // The console's own line editing and echo.
-            keyboard_ = std::make_unique<ConsoleLineKeyboard>(in);
-        } else {
-            keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
-        }
-    }
-    console_ = std::make_unique<Console>(*display_, *keyboard_);
-}
-
-WindowsConsole::~WindowsConsole() {
-    console_.reset();
-    display_.reset();
-    if (terminal_fd_ >= 0) ::_close(terminal_fd_);
-}
 
 }  // namespace
 
 std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const Charset& charset,
                                                    std::function<void(int error)> on_output_error) {
-    return std::make_unique<WindowsConsole>(output, charset, std::move(on_output_error));
+    const int out_fd = _fileno(stdout);
+    auto sink = std::make_unique<FdSink>(out_fd, std::move(on_output_error));
+    std::unique_ptr<FdSink> console;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Keyboard> keyboard;
+    const bool automatic = output == ConsoleOutput::Automatic && console_can_draw();
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    int console_fd = -1;
+    if (automatic && is_console(handle_of(out_fd))) {
+        display = drawn_on(out_fd, charset, keyboard);
+    } else if (automatic && (console_fd = keyboard_console()) >= 0) {
+        // Typed at a console with the output going elsewhere: the user still sees the
+        // screens, and standard output gets them as plain lines.
+        console = std::make_unique<OpenedConsole>(console_fd);
+        display = std::make_unique<TranscriptDisplay>(drawn_on(console_fd, charset, keyboard),
+                                                      *sink, charset);
+    } else {
+        ::SetConsoleCtrlHandler(end_plain_run, TRUE);
+        display = std::make_unique<PlainDisplay>(*sink, charset);
+        if (is_console(in)) {
+            // The console's own line editing and echo.
+            keyboard = std::make_unique<ConsoleLineKeyboard>(in);
+        } else {
+            keyboard = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
+        }
+    }
+    return std::make_unique<StreamConsole>(std::move(sink), std::move(console), std::move(display),
+                                           std::move(keyboard));
 }
 
 std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {
