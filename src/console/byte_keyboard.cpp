@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/fd_io.h"
+#include "console/platform.h"
 
 Key ByteKeyboard::next_key(const std::function<void()>& before_wait) {
     while (!decoder_.has_key()) {

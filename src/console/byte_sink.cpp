@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/end_requests.h"
+#include "console/platform.h"
 
 void FdSink::write(std::string_view bytes) {
     if (error_ != 0) return;

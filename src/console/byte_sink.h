@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/fd_io.h"
+#include "console/platform.h"
 
 // Where a display's bytes go: a file descriptor, or memory in tests.
 class ByteSink {

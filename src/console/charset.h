@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/codeset.h"
+#include "console/platform.h"
 
 // The character set the user's terminal and files are in, as the locale names it: UTF-8,
 // or another set (ISO-8859-x, KOI8-R, CP1252, or one of several bytes per character such

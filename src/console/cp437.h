@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/codeset.h"
+#include "console/platform.h"
 
 // Code page 437 is the console's character set: its characters as Unicode and UTF-8.
 namespace cp437 {

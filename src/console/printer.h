@@ -60,6 +60,11 @@ class KeptPagePrinter : public Printer {
     KeptPagePrinter() = default;
     explicit KeptPagePrinter(SpoolSettings settings) : settings_(std::move(settings)) {}
 
+    // Hands what was printed, if anything, to the system. Returns the line to tell the
+    // user on stderr (where the copy was saved, or why even saving failed); empty when the
+    // system took the whole page or nothing was printed.
+    virtual std::string finish(const SpoolWatch& watch) = 0;
+
     // The page finish() could neither hand over nor save; empty when either took it.
     const std::string& unsaved_page() const { return unsaved_; }
 

@@ -1,7 +1,6 @@
 #include "console/status_line.h"
 
-#include "console/end_requests.h"
-#include "console/terminal_width.h"
+#include "console/platform.h"
 
 namespace {
 

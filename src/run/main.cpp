@@ -1,20 +1,18 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/charset.h"
-#include "console/end_requests.h"
-#include "console/fd_io.h"
+#include "console/console.h"
 #include "console/keyboard.h"
+#include "console/platform.h"
+#include "console/printer.h"
 #include "console/status_line.h"
-#include "console/system_console.h"
-#include "console/system_printer.h"
 #include "console/text_clean.h"
 #include "run/questionnaire.h"
 
@@ -52,7 +50,7 @@ constexpr std::string_view USAGE =
 
 // Standard error gives way to a request to end, as every other write does.
 void put_on_stderr(std::string_view bytes) {
-    write_giving_way(STDERR_FILENO, bytes);
+    write_giving_way(STANDARD_ERROR, bytes);
 }
 
 void say_error(const std::string& line) {
@@ -82,7 +80,7 @@ Delivery write_unsaved(const std::string& page) {
     if (page.empty()) return Delivery::Done;
     std::fflush(stderr);
     std::string_view rest = page;
-    const Written written = write_giving_way(STDERR_FILENO, rest);
+    const Written written = write_giving_way(STANDARD_ERROR, rest);
     if (written == Written::All) return Delivery::OnStderr;
     if (written == Written::Failed) {
         say_error(std::string("writing the report to standard error failed too (") +
@@ -103,8 +101,8 @@ Delivery write_unsaved(const std::string& page) {
 
 // Hands the page over, saying on the terminal meanwhile what is waited for and for how
 // long; a request to end stops the spooler and the page is saved instead.
-Delivery deliver(SystemPrinter& printer, const EndRequests& requests) {
-    StatusLine line(isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO);
+Delivery deliver(KeptPagePrinter& printer, const EndRequests& requests) {
+    StatusLine line(is_terminal(STANDARD_OUTPUT) ? STANDARD_OUTPUT : STANDARD_ERROR);
     SpoolWatch watch;
     watch.cancel_fd = requests.fd();
     watch.waiting = [&line](std::string_view command, std::chrono::milliseconds left) {
@@ -120,17 +118,17 @@ Delivery deliver(SystemPrinter& printer, const EndRequests& requests) {
 // the run and the caller must die of it once the console is gone.
 int run(ConsoleOutput output, int& signal) {
     const Charset charset = Charset::of_locale();
-    SystemConsole system(output, charset, [](int error) {
-        say_output_failed(error, "; the rest of the run is not written there");
-    });
+    const std::unique_ptr<SystemConsole> system = make_system_console(
+        output, charset,
+        [](int error) { say_output_failed(error, "; the rest of the run is not written there"); });
     SpoolSettings settings;
     settings.charset = charset;
-    SystemPrinter printer(std::move(settings));
-    Console& console = system.console();
+    const std::unique_ptr<KeptPagePrinter> printer = make_system_printer(std::move(settings));
+    Console& console = system->console();
     bool input_ended = false;
     int read_error = 0;
     try {
-        run_questionnaire(console, printer);
+        run_questionnaire(console, *printer);
     } catch (const InputEnded&) {
         input_ended = true;
     } catch (const InputFailed& failed) {
@@ -149,7 +147,7 @@ int run(ConsoleOutput output, int& signal) {
         say_error("the input ended before the questionnaire was finished");
     }
     requests.answer_all();
-    const Delivery delivery = deliver(printer, requests);
+    const Delivery delivery = deliver(*printer, requests);
     if (signal == 0) signal = requests.signal();
     // Dying of the signal would hide where the page went, unless it ended the copy too.
     if (delivery == Delivery::Cut) return 128 + signal;
@@ -158,7 +156,7 @@ int run(ConsoleOutput output, int& signal) {
         return delivery == Delivery::Lost ? EXIT_COPY_LOST : EXIT_COPY_ON_STDERR;
     }
     if (signal != 0) return 128 + signal;
-    if (const int error = system.output_error()) {
+    if (const int error = system->output_error()) {
         if (error == EPIPE) signal = broken_pipe_signal();
         return EXIT_OUTPUT_FAILED;
     }

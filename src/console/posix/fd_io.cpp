@@ -1,4 +1,4 @@
-#include "console/fd_io.h"
+#include "console/posix/fd_io.h"
 
 #include "console/posix/fd_io.h"
 

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
-// What the POSIX side adds to console/fd_io.h: writes that never wait inside write(2), so
-// that whatever they wait for (a terminal that stopped taking output, a reader that stopped
-// reading) a signal's wake-up pipe still ends the wait.
+#include "console/platform.h"
+
+// What POSIX code adds to the descriptors' reading and writing: writes that never wait
+// inside write(2), so that whatever they wait for (a terminal that stopped taking output,
+// a reader that stopped reading) a signal's wake-up pipe still ends the wait.
 
 // How a write that waits only in poll(2) stopped.
 enum class WriteStop { Done, Woken, TimedOut, Failed };
@@ -23,3 +25,7 @@ WriteStop write_or_wake(int fd, std::string_view& rest, int wake_fd, int wait_ms
 int nonblocking_twin(int fd);
 // Such a twin of its own for the caller to close; -1 when `fd` needs none or has none.
 int open_nonblocking_twin(int fd);
+
+// Reads whatever is waiting on a non-blocking descriptor, to throw it away: the bytes of
+// a wake-up pipe only say that something happened.
+void drain(int fd);

@@ -1,20 +1,26 @@
-#include "console/system_console.h"
+#include "console/platform.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include "console/byte_sink.h"
+#include "console/charset.h"
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
+#include "console/posix/spool/spool_printer.h"
 #include "console/posix/terminal/capabilities.h"
 #include "console/posix/terminal/session.h"
 #include "console/posix/terminal/terminal_display.h"
 #include "console/posix/terminal/terminal_keyboard.h"
+#include "console/stream_console.h"
 #include "console/transcript_display.h"
 
 namespace {
@@ -54,37 +60,52 @@ std::unique_ptr<Display> drawn_on(int out_fd, ByteSink& sink, const TerminalCaps
                                              GlyphEncoder(charset, caps.line_drawing));
 }
 
+// The terminal typed at, opened for drawing on; closed once the display is done with it.
+class OpenedTerminal : public FdSink {
+  public:
+    explicit OpenedTerminal(int fd) : FdSink(fd), fd_(fd) {}
+    ~OpenedTerminal() override { ::close(fd_); }
+    OpenedTerminal(const OpenedTerminal&) = delete;
+    OpenedTerminal& operator=(const OpenedTerminal&) = delete;
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
-                             std::function<void(int error)> on_output_error) {
-    sink_ = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
+std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const Charset& charset,
+                                                   std::function<void(int error)> on_output_error) {
+    auto sink = std::make_unique<FdSink>(STDOUT_FILENO, std::move(on_output_error));
+    std::unique_ptr<FdSink> terminal;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Keyboard> keyboard;
     // The entry is read once, here, for everything drawn.
     const char* term = std::getenv("TERM");
     const TerminalCaps caps = terminal_caps(term);
     const bool automatic = output == ConsoleOutput::Automatic && terminal_can_draw(term, caps);
+    int terminal_fd = -1;
     if (automatic && isatty(STDOUT_FILENO)) {
-        display_ = drawn_on(STDOUT_FILENO, *sink_, caps, charset, keyboard_);
-    } else if (automatic && (terminal_fd_ = keyboard_terminal()) >= 0) {
+        display = drawn_on(STDOUT_FILENO, *sink, caps, charset, keyboard);
+    } else if (automatic && (terminal_fd = keyboard_terminal()) >= 0) {
         // Typed at a terminal with the output going elsewhere: the user still sees the
         // screens, and standard output gets them as plain lines.
-        terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
-        display_ = std::make_unique<TranscriptDisplay>(
-            drawn_on(terminal_fd_, *terminal_sink_, caps, charset, keyboard_), *sink_,
+        terminal = std::make_unique<OpenedTerminal>(terminal_fd);
+        display = std::make_unique<TranscriptDisplay>(
+            drawn_on(terminal_fd, *terminal, caps, charset, keyboard), *sink,
             charset.off_terminal());
     } else {
-        display_ = std::make_unique<PlainDisplay>(
-            *sink_, isatty(STDOUT_FILENO) ? charset : charset.off_terminal());
+        display = std::make_unique<PlainDisplay>(*sink,
+            charset.off_terminal());
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-        keyboard_ = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
+        keyboard = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
     }
-    console_ = std::make_unique<Console>(*display_, *keyboard_);
+    return std::make_unique<StreamConsole>(std::move(sink), std::move(terminal), std::move(display),
+                                           std::move(keyboard));
 }
 
-SystemConsole::~SystemConsole() {
-    console_.reset();
-    display_.reset();
-    if (terminal_fd_ >= 0) ::close(terminal_fd_);
+std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {
+    return std::make_unique<SpoolPrinter>(std::move(settings));
 }
 
 // A write that fails, to a reader that left or past a file-size limit, says so with EPIPE

@@ -1,7 +1,11 @@
-#include "console/terminal_width.h"
+#include "console/platform.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+bool is_terminal(int fd) {
+    return isatty(fd) != 0;
+}
 
 std::optional<int> terminal_width(int fd) {
     if (!isatty(fd)) return std::nullopt;

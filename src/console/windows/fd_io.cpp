@@ -1,4 +1,4 @@
-#include "console/fd_io.h"
+#include "console/platform.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -18,7 +18,7 @@ class WindowsPrinter : public KeptPagePrinter {
     // (where the copy was saved, or why even saving failed); empty when the spooler
     // accepted the job or nothing was printed. The spooler takes the page at once, so
     // there is nothing to watch or to cancel.
-    std::string finish(const SpoolWatch& watch = {});
+    std::string finish(const SpoolWatch& watch = {}) override;
 
   private:
     // Empty when the printer took the page, else what went wrong.

@@ -1,21 +1,27 @@
-#include "console/system_console.h"
+#include "console/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include "console/byte_sink.h"
+#include "console/charset.h"
 #include "console/fd_keyboard.h"
 #include "console/plain_display.h"
+#include "console/stream_console.h"
 #include "console/transcript_display.h"
 #include "console/windows/console_display.h"
 #include "console/windows/console_events.h"
 #include "console/windows/console_keyboard.h"
 #include "console/windows/console_line_keyboard.h"
 #include "console/windows/console_session.h"
+#include "console/windows/print_spooler.h"
 
 namespace {
 
@@ -75,39 +81,54 @@ std::unique_ptr<Display> drawn_on(int out_fd, const Charset& charset,
     return std::make_unique<ConsoleDisplay>(std::move(session), colour_wanted());
 }
 
+// The console typed at, opened for drawing on; closed once the display is done with it.
+class OpenedConsole : public FdSink {
+  public:
+    explicit OpenedConsole(int fd) : FdSink(fd), fd_(fd) {}
+    ~OpenedConsole() override { ::_close(fd_); }
+    OpenedConsole(const OpenedConsole&) = delete;
+    OpenedConsole& operator=(const OpenedConsole&) = delete;
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
-SystemConsole::SystemConsole(ConsoleOutput output, Charset charset,
-                             std::function<void(int error)> on_output_error) {
+std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const Charset& charset,
+                                                   std::function<void(int error)> on_output_error) {
     const int out_fd = _fileno(stdout);
-    sink_ = std::make_unique<FdSink>(out_fd, std::move(on_output_error));
+    auto sink = std::make_unique<FdSink>(out_fd, std::move(on_output_error));
+    std::unique_ptr<FdSink> console;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Keyboard> keyboard;
     const bool automatic = output == ConsoleOutput::Automatic && console_can_draw();
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    int console_fd = -1;
     if (automatic && is_console(handle_of(out_fd))) {
-        display_ = drawn_on(out_fd, charset, keyboard_);
-    } else if (automatic && (terminal_fd_ = keyboard_console()) >= 0) {
+        display = drawn_on(out_fd, charset, keyboard);
+    } else if (automatic && (console_fd = keyboard_console()) >= 0) {
         // Typed at a console with the output going elsewhere: the user still sees the
         // screens, and standard output gets them as plain lines.
-        terminal_sink_ = std::make_unique<FdSink>(terminal_fd_);
-        display_ = std::make_unique<TranscriptDisplay>(drawn_on(terminal_fd_, charset, keyboard_),
-                                                       *sink_, charset);
+        console = std::make_unique<OpenedConsole>(console_fd);
+        display = std::make_unique<TranscriptDisplay>(drawn_on(console_fd, charset, keyboard),
+                                                      *sink, charset);
     } else {
         ::SetConsoleCtrlHandler(end_plain_run, TRUE);
-        display_ = std::make_unique<PlainDisplay>(*sink_, charset);
+        display = std::make_unique<PlainDisplay>(*sink, charset);
         if (is_console(in)) {
             // The console's own line editing and echo.
-            keyboard_ = std::make_unique<ConsoleLineKeyboard>(in);
+            keyboard = std::make_unique<ConsoleLineKeyboard>(in);
         } else {
-            keyboard_ = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
+            keyboard = std::make_unique<FdKeyboard>(_fileno(stdin), false, charset);
         }
     }
-    console_ = std::make_unique<Console>(*display_, *keyboard_);
+    return std::make_unique<StreamConsole>(std::move(sink), std::move(console), std::move(display),
+                                           std::move(keyboard));
 }
 
-SystemConsole::~SystemConsole() {
-    console_.reset();
-    display_.reset();
-    if (terminal_fd_ >= 0) ::_close(terminal_fd_);
+std::unique_ptr<KeptPagePrinter> make_system_printer(SpoolSettings settings) {
+    return std::make_unique<WindowsPrinter>(std::move(settings));
 }
 
 // The standard streams are read and written byte for byte, so that a transcript, --help,

@@ -1,7 +1,12 @@
-#include "console/terminal_width.h"
+#include "console/platform.h"
 
 #include <io.h>
 #include <windows.h>
+
+// As the C runtime counts it: a character device, which NUL is too.
+bool is_terminal(int fd) {
+    return ::_isatty(fd) != 0;
+}
 
 std::optional<int> terminal_width(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));

@@ -1,4 +1,4 @@
-#include "console/end_requests.h"
+#include "console/platform.h"
 
 #include <fcntl.h>
 #include <poll.h>

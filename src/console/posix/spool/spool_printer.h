@@ -13,5 +13,5 @@ class SpoolPrinter : public KeptPagePrinter {
     // Sends what was printed, if anything. Returns the line to tell the user on stderr
     // (where the copy was saved, or why even saving failed), fit for a terminal; empty
     // when the spooler took the whole page or nothing was printed.
-    std::string finish(const SpoolWatch& watch = {});
+    std::string finish(const SpoolWatch& watch = {}) override;
 };

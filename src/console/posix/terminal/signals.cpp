@@ -1,6 +1,5 @@
 #include "console/posix/terminal/signals.h"
 
-#include "console/fd_io.h"
 #include "console/posix/ending_signals.h"
 #include "console/posix/fd_io.h"
 

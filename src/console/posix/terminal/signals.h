@@ -4,7 +4,7 @@
 
 #include <termios.h>
 
-#include "console/fd_io.h"
+#include "console/platform.h"
 #include "console/posix/terminal/control.h"
 
 // The process's one owner of the signals it answers, and the way back to a usable

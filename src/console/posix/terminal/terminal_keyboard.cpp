@@ -6,7 +6,7 @@
 
 #include <poll.h>
 
-#include "console/fd_io.h"
+#include "console/posix/fd_io.h"
 
 bool TerminalKeyboard::read_more() {
     std::array<pollfd, 2> fds = {pollfd{fd_, POLLIN, 0}, pollfd{wake_fd_, POLLIN, 0}};

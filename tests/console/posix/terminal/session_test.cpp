@@ -1,6 +1,6 @@
 #include "console/posix/terminal/session.h"
 
-#include "console/end_requests.h"
+#include "console/platform.h"
 #include "support/comes_true.h"
 
 #include <gtest/gtest.h>

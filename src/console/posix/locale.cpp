@@ -1,4 +1,4 @@
-#include "console/codeset.h"
+#include "console/platform.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -56,4 +56,10 @@ std::string locale_codeset() {
     const std::string codeset = nl_langinfo(CODESET);
     std::setlocale(LC_CTYPE, saved.c_str());
     return codeset;
+}
+
+std::tm local_time(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
 }

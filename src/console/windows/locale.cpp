@@ -1,4 +1,4 @@
-#include "console/codeset.h"
+#include "console/platform.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -68,4 +68,10 @@ CodesetReading read_codeset(std::string_view codeset, std::string_view bytes) {
 // elsewhere, whatever the ANSI code page; a console takes UTF-16.
 std::string locale_codeset() {
     return "UTF-8";
+}
+
+std::tm local_time(std::time_t when) {
+    std::tm local{};
+    ::localtime_s(&local, &when);
+    return local;
 }
