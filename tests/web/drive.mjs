@@ -103,7 +103,7 @@ async function pasteKeys(page, keys) {
     // event's clipboardData alone.
     const event = new ClipboardEvent('paste', {bubbles: true, cancelable: true});
     Object.defineProperty(event, 'clipboardData', {value: {getData: () => text}});
-    document.dispatchEvent(event);
+    document.activeElement.dispatchEvent(event);
   }, keys);
   let answered = false;
   for (;;) {
