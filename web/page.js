@@ -21,15 +21,20 @@
   const input = document.getElementById('keys');
   const live = document.getElementById('lines');
 
-  // What the program last sent, which the canvas shows.
-  const cells = new Uint8Array(COLS * ROWS * 3);
+  // What the program has sent, which the canvas shows: each cell's character (Unicode) and
+  // its attributes, the PC's.
+  const cells = new Uint16Array(COLS * ROWS * 2);
   const cursor = new Cursor();
   const record = window.talivornexaRecord ? {frames: [], keyLatencies: [], keyTimes: []} : null;
   let firstFrameAt = null;
+  // Each character's glyph in the font, which is in code page 437's order.
+  const glyphOf = new Map();
+  font.unicode.forEach((ch, byte) => {
+    if (!glyphOf.has(ch) || ch === byte) glyphOf.set(ch, byte);
+  });
 
   function drawAt(index) {
-    const attributes = cells[index * 3 + 1] & 15 | (cells[index * 3 + 2] & 15) << 4;
-    drawCell(pixels, glyphs, index, cells[index * 3], attributes,
+    drawCell(pixels, glyphs, index, glyphOf.get(cells[index * 2]), cells[index * 2 + 1],
              cursor.lit && index === cursor.index());
   }
 
@@ -37,16 +42,19 @@
     context.putImageData(image, 0, 0);
   }
 
-  function draw(sent, row, col, cursorShown) {
-    cells.set(sent);
-    for (let i = 0; i < COLS * ROWS; ++i) drawAt(i);
+  // The rows that changed, from `firstRow` on (none when it is 0), and the cursor.
+  function draw(sent, firstRow, row, col, cursorShown) {
+    const first = (firstRow - 1) * COLS;
+    if (firstRow > 0) cells.set(sent, first * 2);
+    for (let i = 0; i < sent.length / 2; ++i) drawAt(first + i);
     for (const i of cursor.place(row, col, cursorShown)) drawAt(i);
     paint();
     restartBlink();
     const now = performance.now();
     if (firstFrameAt === null) firstFrameAt = now;
     if (record) {
-      record.frames.push({at: now, cells: Array.from(cells), row, col, cursorShown});
+      record.frames.push({at: now, cells: Array.from(cells), rows: sent.length / 2 / COLS, row, col,
+                          cursorShown});
       if (queue.length === head) {
         for (const t of record.keyTimes) record.keyLatencies.push(now - t);
         record.keyTimes = [];
@@ -237,10 +245,10 @@
   };
 
   // Cells as they are seen: the character, its colours as 0xRRGGBB.
-  const cellsOf = (bytes) => Array.from({length: COLS * ROWS}, (_, i) => ({
-    ch: String.fromCodePoint(font.unicode[bytes[i * 3]]),
-    fg: PALETTE[bytes[i * 3 + 1] & 15],
-    bg: PALETTE[bytes[i * 3 + 2] & 15],
+  const cellsOf = (values) => Array.from({length: COLS * ROWS}, (_, i) => ({
+    ch: String.fromCodePoint(values[i * 2]),
+    fg: PALETTE[values[i * 2 + 1] & 15],
+    bg: PALETTE[values[i * 2 + 1] >> 4 & 15],
   }));
 
   // What the page shows, for tests and benchmarks.
@@ -248,7 +256,8 @@
     cells: () => cellsOf(cells),
     // Every frame drawn, when window.talivornexaRecord was set before the page loaded.
     frames: () => record.frames.map((f) => ({
-      at: f.at, cells: cellsOf(f.cells), cursor: {row: f.row, col: f.col, shown: f.cursorShown},
+      at: f.at, cells: cellsOf(f.cells), rows: f.rows,
+      cursor: {row: f.row, col: f.col, shown: f.cursorShown},
     })),
     cursor: () => ({row: cursor.row, col: cursor.col, shown: cursor.shown, lit: cursor.lit}),
     waiting: () => wake !== null && head === queue.length,
