@@ -484,19 +484,17 @@ TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
 }
 
 // The browser's own ways mid-run: the tab hidden during the title and at a prompt (its
-// timers held where the browser lets them be) and shown again, the focus taken from the
-// screen and given back, a tap on the screen and an on-screen keyboard's typing, then a
-// reload and the name from an input method (a composition cancelled first). The run goes
-// on where it was each time, and the reload starts a new one from the title.
+// timers held where the browser lets them be) and shown again, a zoom to 200% and back
+// while the title flashes, the focus taken from the screen and given back, a tap on the
+// screen and an on-screen keyboard's typing, then a reload and the name from an input
+// method (a composition cancelled first). The run goes on where it was each time, and the
+// reload starts a new one from the title.
 TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload) {
     const std::vector<std::string> keys = whole_run_keys();
-    const std::vector<Step> steps{{"hide", "", 0},
-                                  {"type", keys[0], 1},
-                                  {"hide", "", 1},
-                                  {"blur", "", 1},
-                                  {"touch", "9\x7f" + keys[1], 2},
-                                  {"reload", "", 0},
-                                  {"compose", keys[0], 1}};
+    const std::vector<Step> steps{{"hide", "", 0},      {"resize", "1280x720@2 1280x720@1", 0},
+                                  {"type", keys[0], 1}, {"hide", "", 1},
+                                  {"blur", "", 1},      {"touch", "9\x7f" + keys[1], 2},
+                                  {"reload", "", 0},    {"compose", keys[0], 1}};
     const auto run = drive(GetParam(), steps);
     // Hidden first while the title flashed (the cursor hidden), then at the next prompt.
     EXPECT_EQ(run->facts.at("hidden"), (std::vector<long>{0, 1}));
