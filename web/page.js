@@ -109,8 +109,10 @@
   let head = 0;
   let wake = null;
   let entersTaken = 0;
+  let keysTyped = 0;
 
   function push(typed) {
+    keysTyped += typed.length;
     for (const key of typed) {
       queue.push(key);
       if (record) record.keyTimes.push(performance.now());
@@ -262,6 +264,7 @@
     cursor: () => ({row: cursor.row, col: cursor.col, shown: cursor.shown, lit: cursor.lit}),
     waiting: () => wake !== null && head === queue.length,
     entersTaken: () => entersTaken,
+    keysTyped: () => keysTyped,
     keysQueued: () => queue.length - head,
     liveText,
     firstFrameAt: () => firstFrameAt,

@@ -25,6 +25,8 @@
 //                                  at the second prompt)
 //   unfocused SHOWN BLINKED RING  (the screen's reply field left: 1 when the hint was
 //                                  shown, the cursor changed meanwhile, the ring shown)
+//   composed-keys N LENGTH        (the keys a composition step typed before its line end,
+//                                  and the length of the text it committed)
 //   tab-to ID                     (where Tab took the focus from the screen: an element's
 //                                  id, its code point by code point)
 //   hidden SHOWN                  (the page saw itself hidden and shown again; SHOWN 1
@@ -304,6 +306,7 @@ async function blurAndFocus(page) {
 // A composition as an input method makes one: the first cancelled, then the text
 // composed a character more at each step and committed.
 async function composeKeys(page, keys) {
+  const typedBefore = await page.evaluate(() => window.talivornexa.keysTyped());
   const end = keys.search(/[\r\n]/);
   const text = end < 0 ? keys : keys.slice(0, end);
   const steps = [...text].map((_, i) => [...text].slice(0, i + 1).join(''));
@@ -338,6 +341,8 @@ async function composeKeys(page, keys) {
     }
     await cdp.send('Input.insertText', {text});
   }
+  const typed = await page.evaluate((n) => window.talivornexa.keysTyped() - n, typedBefore);
+  out.push(`composed-keys ${typed} ${[...text].length}`);
   if (end >= 0) await typeKeys(page, keys.slice(end));
 }
 

@@ -503,6 +503,10 @@ TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload
     // back with it.
     EXPECT_EQ(run->facts.at("unfocused"), (std::vector<long>{1, 0, 0}));
     EXPECT_EQ(run->facts.at("refocused"), std::vector<long>{1});
+    // The composed name typed once, as committed, and the cancelled composition not at all.
+    const std::vector<long>& composed = run->facts.at("composed-keys");
+    ASSERT_EQ(composed.size(), 2u);
+    EXPECT_EQ(composed[0], composed[1]);
 
     const std::vector<Screen> frames = model_title_frames();
     ASSERT_EQ(run->title_frames.size(), frames.size());
