@@ -207,12 +207,12 @@ bool web_rows() {
     for (const char* slowdown : {"4x", "6x"}) {
         const std::string phone = std::string("phone-") + slowdown + "-";
         const auto at = [&](const char* name) { return figure[phone + name]; };
-        row(std::string("   phone, CPU ") + slowdown + ", first frame after load",
+        row(std::string("   phone, CPU ") + slowdown + ", after load",
             fixed(at("first-frame-after-load-ms"), 1) + " ms",
             "from navigation " + fixed(at("first-frame-ms"), 1) + " ms", "",
             "<= " + fixed(WEB_FIRST_FRAME_GOAL_MS, 0) + " ms",
             at("first-frame-after-load-ms") <= WEB_FIRST_FRAME_GOAL_MS);
-        row(std::string("   phone, CPU ") + slowdown + ", key to drawn p95",
+        row(std::string("   phone, CPU ") + slowdown + ", key p95",
             fixed(at("key-ms-p95"), 2) + " ms", "Chromium, 390x844 at 3x", "",
             "<= " + fixed(WEB_KEY_GOAL_MS, 0) + " ms", at("key-ms-p95") <= WEB_KEY_GOAL_MS);
     }
