@@ -265,6 +265,7 @@
     waiting: () => wake !== null && head === queue.length,
     entersTaken: () => entersTaken,
     keysTyped: () => keysTyped,
+    started: () => kinds !== null,
     keysQueued: () => queue.length - head,
     liveText,
     firstFrameAt: () => firstFrameAt,

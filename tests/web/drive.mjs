@@ -27,6 +27,8 @@
 //                                  shown, the cursor changed meanwhile, the ring shown)
 //   composed-keys N LENGTH        (the keys a composition step typed before its line end,
 //                                  and the length of the text it committed)
+//   typed-before-start N          (of a reload's keys, how many were pressed before the
+//                                  program had started)
 //   tab-to ID                     (where Tab took the focus from the screen: an element's
 //                                  id, its code point by code point)
 //   hidden SHOWN                  (the page saw itself hidden and shown again; SHOWN 1
@@ -52,7 +54,7 @@
 //                 a letter more at each step and committed, then the line end typed: in
 //                 Chromium by its input method calls, in Firefox by composition events
 //   blur ""       the focus taken from the screen for a while and given back
-//   reload ""     the page reloaded
+//   reload KEYS   the page reloaded, KEYS pressed as soon as its elements are there
 //   hide ""       the page hidden for a while and shown again (no checkpoint follows)
 'use strict';
 
@@ -346,6 +348,20 @@ async function composeKeys(page, keys) {
   if (end >= 0) await typeKeys(page, keys.slice(end));
 }
 
+// In the page as it loads: keys pressed once its elements are there, which may be before
+// the program has started; window.typedBeforeStart says how many were.
+function typeEarly(keys) {
+  document.addEventListener('DOMContentLoaded', () => {
+    const input = document.getElementById('keys');
+    window.typedBeforeStart = 0;
+    for (const c of keys) {
+      if (!window.talivornexa.started()) ++window.typedBeforeStart;
+      const key = c === '\r' ? 'Enter' : c;
+      input.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+    }
+  });
+}
+
 // Tab from the screen to the page's next control, whose Enter is its own; Shift-Tab back.
 async function tabChecks(page) {
   await page.focus('#keys');
@@ -500,11 +516,16 @@ try {
     } else if (step.how === 'resize') {
       await scaleChecks(page, step.keys);
     } else if (step.how === 'reload') {
+      const early = step.keys ? await page.evaluateOnNewDocument(typeEarly, step.keys) : null;
       await page.reload();
       await page.waitForFunction(
           () => window.talivornexa && window.talivornexa.firstFrameAt() !== null, WAIT);
       const [first] = await page.evaluate(() => window.talivornexa.frames());
       shot('reloaded 0', first.cells, first.cursor);
+      if (early) {
+        await page.removeScriptToEvaluateOnNewDocument(early.identifier);
+        out.push(`typed-before-start ${await page.evaluate(() => window.typedBeforeStart)}`);
+      }
       enters = 0;
     } else {
       await typeKeys(page, step.keys);

@@ -487,14 +487,16 @@ TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
 // timers held where the browser lets them be) and shown again, a zoom to 200% and back
 // while the title flashes, the focus taken from the screen and given back, a tap on the
 // screen and an on-screen keyboard's typing, then a reload and the name from an input
-// method (a composition cancelled first). The run goes on where it was each time, and the
-// reload starts a new one from the title.
+// method (a composition cancelled first), and a reload with a name typed before the
+// program has started. The run goes on where it was each time, and a reload starts a new
+// one from the title.
 TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload) {
     const std::vector<std::string> keys = whole_run_keys();
-    const std::vector<Step> steps{{"hide", "", 0},      {"resize", "1280x720@2 1280x720@1", 0},
-                                  {"type", keys[0], 1}, {"hide", "", 1},
-                                  {"blur", "", 1},      {"touch", "9\x7f" + keys[1], 2},
-                                  {"reload", "", 0},    {"compose", keys[0], 1}};
+    const std::vector<Step> steps{{"hide", "", 0},       {"resize", "1280x720@2 1280x720@1", 0},
+                                  {"type", keys[0], 1},  {"hide", "", 1},
+                                  {"blur", "", 1},       {"touch", "9\x7f" + keys[1], 2},
+                                  {"reload", "", 0},     {"compose", keys[0], 1},
+                                  {"reload", keys[0], 1}};
     const auto run = drive(GetParam(), steps);
     // Hidden first while the title flashed (the cursor hidden), then at the next prompt.
     EXPECT_EQ(run->facts.at("hidden"), (std::vector<long>{0, 1}));
@@ -512,8 +514,12 @@ TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload
     ASSERT_EQ(run->title_frames.size(), frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(page_differs(run->title_frames[i], frames[i], false), "") << "frame " << i;
-    ASSERT_EQ(run->reloaded_frames.size(), 1u);
-    EXPECT_EQ(page_differs(run->reloaded_frames[0], frames[0], false), "");
+    ASSERT_EQ(run->reloaded_frames.size(), 2u);
+    for (const TerminalShot& first : run->reloaded_frames)
+        EXPECT_EQ(page_differs(first, frames[0], false), "");
+    // The last reload's keys, pressed before the program had started, were kept for it.
+    EXPECT_EQ(run->facts.at("typed-before-start"),
+              std::vector<long>{static_cast<long>(keys[0].size())});
 
     const std::vector<Screen> screens = model_screens(keys);
     std::vector<std::size_t> expected;
