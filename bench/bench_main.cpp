@@ -40,8 +40,8 @@ constexpr std::size_t ECHO_GOAL = 16;
 constexpr double TIME_GOAL = 2.0;
 constexpr long RSS_GOAL_KIB = 4 * 1024;
 // The web page: its gzipped size, its first frame after the load event, and a key drawn
-// within one frame at 60 Hz.
-constexpr double WEB_GZIP_GOAL_KIB = 400;
+// within one frame at 60 Hz, on a desktop and on a phone's slower CPU.
+constexpr double WEB_GZIP_GOAL_KB = 120;
 constexpr double WEB_FIRST_FRAME_GOAL_MS = 200;
 constexpr double WEB_KEY_GOAL_MS = 16;
 
@@ -167,14 +167,15 @@ bool windows_rows(const std::string& script) {
 bool web_rows() {
     const char* page = std::getenv("TALIVORNEXA_WEB_PAGE");
     if (page == nullptr) {
-        std::printf("6. The web page: not measured (no Emscripten, Firefox ESR or puppeteer)\n");
+        std::printf(
+            "6. The web page: not measured (no Emscripten, Firefox ESR, Chromium or puppeteer)\n");
         return true;
     }
     std::map<std::string, double> figure;
     try {
-        std::istringstream out(
-            run_node({"node", TALIVORNEXA_WEB_BENCH, page, "/usr/bin/firefox-esr"},
-                     fs::temp_directory_path() / "talivornexa-web-bench.err"));
+        std::istringstream out(run_node(
+            {"node", TALIVORNEXA_WEB_BENCH, page, "/usr/bin/firefox-esr", "/usr/bin/chromium"},
+            fs::temp_directory_path() / "talivornexa-web-bench.err"));
         std::string name;
         for (double value = 0; out >> name >> value;)
             figure[name] = value;
@@ -185,7 +186,9 @@ bool web_rows() {
     // A figure the run never gave would read as 0 and meet every goal.
     for (const char* name :
          {"site-bytes", "site-gzip-bytes", "first-frame-ms", "load-ms", "first-frame-after-load-ms",
-          "key-ms-max", "key-ms-median", "keys", "wasm-memory-bytes", "browser-rss-kib"}) {
+          "key-ms-max", "key-ms-median", "keys", "wasm-memory-bytes", "browser-rss-kib",
+          "phone-4x-first-frame-ms", "phone-4x-first-frame-after-load-ms", "phone-4x-key-ms-p95",
+          "phone-6x-first-frame-ms", "phone-6x-first-frame-after-load-ms", "phone-6x-key-ms-p95"}) {
         if (!figure.contains(name)) {
             std::fprintf(stderr, "bench: the web page's run gave no %s\n", name);
             return false;
@@ -198,9 +201,8 @@ bool web_rows() {
         return fixed(figure[name], decimals) + " ms";
     };
     row("6. Web page, bytes", bytes("site-bytes"), "", "", "", true);
-    row("   gzip -9", bytes("site-gzip-bytes"), "", "",
-        "<= " + fixed(WEB_GZIP_GOAL_KIB, 0) + " KiB",
-        figure["site-gzip-bytes"] <= WEB_GZIP_GOAL_KIB * 1024);
+    row("   gzip -9", bytes("site-gzip-bytes"), "", "", "<= " + fixed(WEB_GZIP_GOAL_KB, 0) + " KB",
+        figure["site-gzip-bytes"] <= WEB_GZIP_GOAL_KB * 1000);
     row("7. Navigation to first title frame", ms("first-frame-ms", 1),
         "load event " + ms("load-ms", 1), "", "", true);
     row("   after the load event", ms("first-frame-after-load-ms", 1), "", "",
@@ -210,6 +212,18 @@ bool web_rows() {
         std::to_string(static_cast<int>(figure["keys"])) + " keys typed", "",
         "<= " + fixed(WEB_KEY_GOAL_MS, 0) + " ms", figure["key-ms-max"] <= WEB_KEY_GOAL_MS);
     row("   median", ms("key-ms-median", 2), "", "", "", true);
+    for (const char* slowdown : {"4x", "6x"}) {
+        const std::string phone = std::string("phone-") + slowdown + "-";
+        const auto at = [&](const char* name) { return figure[phone + name]; };
+        row(std::string("   phone, CPU ") + slowdown + ", after load",
+            fixed(at("first-frame-after-load-ms"), 1) + " ms",
+            "from navigation " + fixed(at("first-frame-ms"), 1) + " ms", "",
+            "<= " + fixed(WEB_FIRST_FRAME_GOAL_MS, 0) + " ms",
+            at("first-frame-after-load-ms") <= WEB_FIRST_FRAME_GOAL_MS);
+        row(std::string("   phone, CPU ") + slowdown + ", key p95",
+            fixed(at("key-ms-p95"), 2) + " ms", "Chromium, 390x844 at 3x", "",
+            "<= " + fixed(WEB_KEY_GOAL_MS, 0) + " ms", at("key-ms-p95") <= WEB_KEY_GOAL_MS);
+    }
     row("9. WebAssembly memory", mib(static_cast<long>(figure["wasm-memory-bytes"] / 1024)),
         "Firefox, in all " + mib(static_cast<long>(figure["browser-rss-kib"])), "", "", true);
     return true;

@@ -19,10 +19,10 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
   export TALIVORNEXA_WINDOWS_EXE=$PWD/build-windows/talivornexa.exe WINEPREFIX=$prefix \
     WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 fi
-# With Emscripten, Firefox ESR and puppeteer (scripts/deps.sh web, npm ci in tests/web), the
-# table has rows for the web page too, built in build-web.
+# With Emscripten, Firefox ESR, Chromium and puppeteer (scripts/deps.sh web, npm ci in
+# tests/web), the table has rows for the web page too, built in build-web.
 if command -v emcc >/dev/null && command -v firefox-esr >/dev/null &&
-  [[ -d tests/web/node_modules/puppeteer-core ]]; then
+  command -v chromium >/dev/null && [[ -d tests/web/node_modules/puppeteer-core ]]; then
   NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --preset web >/dev/null
   NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build --preset web -j "$jobs" >/dev/null
   export TALIVORNEXA_WEB_PAGE=$PWD/build-web/site/index.html

@@ -1,9 +1,16 @@
 # Puts the page together as one file that needs nothing beside it: the style sheet, the
-# font, the page's script and the program (its WebAssembly inside) written into it.
-# cmake -DTEMPLATE=... -DSTYLE=... -DFONT=... -DPAGE=... -DPROGRAM=... -DOUTPUT=... -P
+# font, the page's scripts (its parts, then page.js) and the program (its WebAssembly
+# inside) written into it.
+# cmake -DTEMPLATE=... -DSTYLE=... -DFONT=... -DPARTS=a.js,b.js -DPAGE=... -DPROGRAM=...
+#       -DOUTPUT=... -P
 file(READ ${STYLE} STYLE_CSS)
 file(READ ${FONT} FONT_JS)
-file(READ ${PAGE} PAGE_JS)
+set(PAGE_JS "")
+string(REPLACE "," ";" parts "${PARTS}")
+foreach(part IN LISTS parts ITEMS ${PAGE})
+  file(READ ${part} text)
+  string(APPEND PAGE_JS "${text}\n")
+endforeach()
 file(READ ${PROGRAM} PROGRAM_JS)
 foreach(script IN ITEMS FONT_JS PAGE_JS PROGRAM_JS)
   string(FIND "${${script}}" "</script" closing)

@@ -5,33 +5,14 @@
 'use strict';
 
 (() => {
-  const COLS = 80;
-  const ROWS = 25;
-  const CELL_WIDTH = 9;
-  const CELL_HEIGHT = 16;
-  const GLYPH_WIDTH = 8;
-  const WIDTH = COLS * CELL_WIDTH;
-  const HEIGHT = ROWS * CELL_HEIGHT;
-  // The characters whose last pixel column goes on into the ninth, as on a VGA: the line
-  // drawing ones, so that their lines join.
-  const JOINED_FIRST = 0xc0;
-  const JOINED_LAST = 0xdf;
-  // The cursor's scan lines, and its half period: a VGA toggles it every 8 frames at 70 Hz.
-  const CURSOR_FIRST_LINE = 14;
-  const CURSOR_LAST_LINE = 15;
-  const CURSOR_HALF_PERIOD_MS = 8000 / 70;
+  const {COLS, ROWS, WIDTH, HEIGHT, CURSOR_HALF_PERIOD_MS, PALETTE, drawCell, Cursor} =
+      window.talivornexaCells;
+  const {namedKind, keyDownKeys, textKeys, EDIT_KINDS, ReplyField} = window.talivornexaKeys;
   // The live region keeps this many lines; older ones go.
   const LIVE_LINES_KEPT = 5000;
-  const PALETTE = [
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-  ];
 
   const font = window.talivornexaFont;
   const glyphs = Uint8Array.from(atob(font.glyphs), (c) => c.charCodeAt(0));
-  // The canvas's pixels as 32-bit values in its byte order (RGBA in memory).
-  const pixelOf = PALETTE.map((rgb) =>
-    (0xff << 24 | (rgb & 0xff) << 16 | (rgb & 0xff00) | (rgb >> 16 & 0xff)) >>> 0);
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -40,64 +21,40 @@
   const input = document.getElementById('keys');
   const live = document.getElementById('lines');
 
-  // What the program last sent, and what the canvas shows of it.
-  const cells = new Uint8Array(COLS * ROWS * 3);
-  const drawn = new Uint8Array(COLS * ROWS * 3).fill(0xff);
-  const cursor = {row: 1, col: 1, shown: false, lit: false};
+  // What the program has sent, which the canvas shows: each cell's character (Unicode) and
+  // its attributes, the PC's.
+  const cells = new Uint16Array(COLS * ROWS * 2);
+  const cursor = new Cursor();
   const record = window.talivornexaRecord ? {frames: [], keyLatencies: [], keyTimes: []} : null;
   let firstFrameAt = null;
+  // Each character's glyph in the font, which is in code page 437's order.
+  const glyphOf = new Map();
+  font.unicode.forEach((ch, byte) => {
+    if (!glyphOf.has(ch) || ch === byte) glyphOf.set(ch, byte);
+  });
 
-  function drawCell(index, withCursor) {
-    const ch = cells[index * 3];
-    const fg = pixelOf[cells[index * 3 + 1] & 15];
-    const bg = pixelOf[cells[index * 3 + 2] & 15];
-    const x0 = (index % COLS) * CELL_WIDTH;
-    const y0 = Math.floor(index / COLS) * CELL_HEIGHT;
-    const joined = ch >= JOINED_FIRST && ch <= JOINED_LAST;
-    for (let y = 0; y < CELL_HEIGHT; ++y) {
-      const bits = glyphs[ch * CELL_HEIGHT + y];
-      const lit = withCursor && y >= CURSOR_FIRST_LINE && y <= CURSOR_LAST_LINE;
-      let at = (y0 + y) * WIDTH + x0;
-      for (let x = 0; x < GLYPH_WIDTH; ++x) pixels[at++] = lit || bits & 0x80 >> x ? fg : bg;
-      pixels[at] = lit || (joined && bits & 1) ? fg : bg;
-    }
-  }
-
-  function cursorIndex() {
-    return (cursor.row - 1) * COLS + (cursor.col - 1);
+  function drawAt(index) {
+    drawCell(pixels, glyphs, index, glyphOf.get(cells[index * 2]), cells[index * 2 + 1],
+             cursor.lit && index === cursor.index());
   }
 
   function paint() {
     context.putImageData(image, 0, 0);
   }
 
-  function draw(sent, row, col, cursorShown) {
-    cells.set(sent);
-    const before = cursorIndex();
-    cursor.row = row;
-    cursor.col = col;
-    cursor.shown = cursorShown;
-    // A cursor that moves or appears starts lit, as the typed key that moved it shows.
-    cursor.lit = cursorShown;
-    let changed = false;
-    for (let i = 0; i < COLS * ROWS; ++i) {
-      const k = i * 3;
-      if (cells[k] === drawn[k] && cells[k + 1] === drawn[k + 1] && cells[k + 2] === drawn[k + 2] &&
-          i !== before && i !== cursorIndex()) {
-        continue;
-      }
-      drawCell(i, cursor.lit && i === cursorIndex());
-      drawn[k] = cells[k];
-      drawn[k + 1] = cells[k + 1];
-      drawn[k + 2] = cells[k + 2];
-      changed = true;
-    }
-    if (changed) paint();
+  // The rows that changed, from `firstRow` on (none when it is 0), and the cursor.
+  function draw(sent, firstRow, row, col, cursorShown) {
+    const first = (firstRow - 1) * COLS;
+    if (firstRow > 0) cells.set(sent, first * 2);
+    for (let i = 0; i < sent.length / 2; ++i) drawAt(first + i);
+    for (const i of cursor.place(row, col, cursorShown)) drawAt(i);
+    paint();
     restartBlink();
     const now = performance.now();
     if (firstFrameAt === null) firstFrameAt = now;
     if (record) {
-      record.frames.push({at: now, cells: Array.from(cells), row, col, cursorShown});
+      record.frames.push({at: now, cells: Array.from(cells), rows: sent.length / 2 / COLS, row, col,
+                          cursorShown});
       if (queue.length === head) {
         for (const t of record.keyTimes) record.keyLatencies.push(now - t);
         record.keyTimes = [];
@@ -109,116 +66,136 @@
   function restartBlink() {
     clearInterval(blinkTimer);
     blinkTimer = null;
-    if (!cursor.shown) return;
+    if (!cursor.blinks()) return;
     blinkTimer = setInterval(() => {
-      cursor.lit = !cursor.lit;
-      drawCell(cursorIndex(), cursor.lit);
+      if (cursor.tick()) drawAt(cursor.index());
       paint();
     }, CURSOR_HALF_PERIOD_MS);
   }
 
-  // The canvas scaled by the largest whole number of device pixels that fits the window,
-  // so that every pixel of the screen is the same square of them.
+  // The screen as large as fits the window beside the page's other lines, re-fitted when
+  // the window or its pixel ratio (a zoom, another monitor) changes.
+  const main = canvas.parentElement;
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / WIDTH,
-                                                  window.innerHeight * ratio / HEIGHT)));
-    canvas.style.width = `${WIDTH * scale / ratio}px`;
-    canvas.style.height = `${HEIGHT * scale / ratio}px`;
+    const margin = parseFloat(getComputedStyle(canvas).marginTop) * 2;
+    let others = 0;
+    for (const element of main.children) {
+      if (element !== canvas && getComputedStyle(element).position === 'static') {
+        others += element.offsetHeight;
+      }
+    }
+    const size = window.talivornexaFit.screenSize(WIDTH, HEIGHT, window.innerWidth - margin,
+                                                  window.innerHeight - margin - others, ratio);
+    canvas.style.width = `${size.cssWidth}px`;
+    canvas.style.height = `${size.cssHeight}px`;
+    // Shrunk below a device pixel each, its pixels are blended rather than dropped.
+    canvas.classList.toggle('shrunk', size.scale < 1);
+  }
+  function fitOnRatioChange() {
+    const ratio = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    ratio.addEventListener('change', () => {
+      fit();
+      fitOnRatioChange();
+    }, {once: true});
   }
 
   // Keys as the program takes them: the kind of key above `keyShift`, a typed character's
-  // Unicode value below. The shift and the kinds come from the program.
+  // Unicode value below. The shift and the kinds come from the program; keys typed before
+  // it has said are kept by their kinds' names until it has.
   let keyShift = null;
   let kinds = null;
   let namedKeys = null;
+  let promptKinds = null;
   const queue = [];
   let head = 0;
   let wake = null;
   let entersTaken = 0;
+  let keysTyped = 0;
 
-  function push(kind, ch = 0) {
-    queue.push(kind * 2 ** keyShift + ch);
-    if (record) record.keyTimes.push(performance.now());
-    if (wake) {
+  function push(typed) {
+    keysTyped += typed.length;
+    for (const key of typed) {
+      queue.push(key);
+      if (record) record.keyTimes.push(performance.now());
+    }
+    if (wake && typed.length > 0) {
       const resolve = wake;
       wake = null;
       resolve();
     }
   }
 
-  function typeText(text) {
-    let lastWasReturn = false;
-    for (const c of text) {
-      const code = c.codePointAt(0);
-      // A line end of any system is one Enter; other controls but the erase key are not
-      // typed.
-      if (c === '\n' && lastWasReturn) {
-        lastWasReturn = false;
-        continue;
-      }
-      lastWasReturn = c === '\r';
-      if (c === '\r' || c === '\n') {
-        push(kinds.Enter);
-      } else if (code === 0x7f || code === 0x08) {
-        // As a terminal takes them: the erase key.
-        push(kinds.Erase);
-      } else if (code >= 0x20) {
-        push(kinds.Char, code);
+  const field = new ReplyField();
+  // A key typed on the keyboard leaves the reply field's text as the reply now has it.
+  function keepField(typed) {
+    for (const [kind] of typed) {
+      if (kind === 'Erase') {
+        input.value = [...input.value].slice(0, -1).join('');
+      } else if (kind !== 'Char' && kind !== 'Pending' && !promptKinds?.has(kind)) {
+        input.value = '';
       }
     }
+    field.reset(input.value);
   }
 
-  // The keys the run uses, by what a browser calls them; every other key and shortcut is
-  // left to the browser.
-  function namedKind(event) {
-    const ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
-    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
-    const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-    const named = namedKeys.find((k) => k.key === key && (k.ctrl ? ctrl : plain));
-    return named ? named.kind : null;
-  }
-
+  // Keys reach the run only from the screen's reply field, where the focus is while the
+  // screen has it; on any other control they are the browser's. Before the program has
+  // handed its key table over, a key that types no character is kept as pressed, to be
+  // read by the table once it has come.
   function onKeyDown(event) {
-    if (!kinds || event.isComposing || event.key === 'Unidentified' || event.key === 'Process') {
+    const typed = keyDownKeys(event, namedKeys || []);
+    if (typed === null) {
+      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      const anyRow = [{key, ctrl: event.ctrlKey, kind: 'Pending'}];
+      if (namedKeys === null && keyDownKeys(event, anyRow)) {
+        const {ctrlKey, altKey, metaKey} = event;
+        push([['Pending', {key: event.key, ctrlKey, altKey, metaKey}]]);
+      }
       return;
     }
-    const kind = namedKind(event);
-    const printable = [...event.key].length === 1 &&
-        (event.getModifierState('AltGraph') || (!event.ctrlKey && !event.altKey && !event.metaKey));
-    if (kind === null && !printable) return;
     event.preventDefault();
-    if (kind !== null) {
-      push(kind);
-    } else {
-      typeText(event.key);
-    }
+    push(typed);
+    keepField(typed);
   }
 
-  // An on-screen keyboard types into the hidden input; what arrives there is taken as
-  // typed and the input emptied again.
+  // An on-screen keyboard's edits that are keys; everything else it puts in the field is
+  // taken once the field settles.
   function onBeforeInput(event) {
-    if (!kinds) return;
-    const kind = {
-      insertLineBreak: kinds.Enter,
-      insertParagraph: kinds.Enter,
-      deleteContentBackward: kinds.Erase,
-      deleteWordBackward: kinds.EraseWord,
-    }[event.inputType];
-    if (kind === undefined) return;
+    const kind = EDIT_KINDS[event.inputType];
+    if (kind === undefined || field.composing || event.isComposing) return;
     event.preventDefault();
-    push(kind);
+    push([[kind, 0]]);
+    keepField([[kind, 0]]);
   }
 
-  function onInput() {
-    if (kinds && input.value) typeText(input.value);
-    input.value = '';
+  function onInput(event) {
+    if (event.isComposing) return;
+    const typed = field.changed(input.value);
+    push(typed);
+    if (typed.some(([kind]) => kind === 'Enter')) keepField([['Enter', 0]]);
+  }
+
+  function onCompositionEnd() {
+    const typed = field.compositionEnd(input.value);
+    push(typed);
+    if (typed.some(([kind]) => kind === 'Enter')) keepField([['Enter', 0]]);
   }
 
   function onPaste(event) {
-    if (!kinds) return;
     event.preventDefault();
-    typeText(event.clipboardData.getData('text/plain'));
+    push(textKeys(event.clipboardData.getData('text/plain')));
+  }
+
+  // Focus is seen: a ring around the screen while it has it, and a line asking for it
+  // while it has not; the cursor blinks only with it.
+  function onFocusChange() {
+    const focused = document.activeElement === input;
+    main.classList.toggle('focused', focused);
+    cursor.focus(focused);
+    drawAt(cursor.index());
+    paint();
+    restartBlink();
   }
 
   // The live region: one element per line, each piece of a line its own text node, so
@@ -249,64 +226,79 @@
   // The printed page, laid out for the printer by the print style sheet, and the same
   // bytes as a file to save.
   function offerCopy(bytes, name) {
-    const text = new TextDecoder().decode(bytes);
-    document.getElementById('page').textContent = text.replace(/\f\n?$/, '');
+    document.getElementById('page').textContent = window.talivornexaPrinted.pageText(bytes);
     const link = document.getElementById('save');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
     link.download = name;
     document.getElementById('copy').hidden = false;
+    fit();
     setTimeout(() => window.print(), 0);
   }
 
-  const channel = new MessageChannel();
-  const turns = [];
-  channel.port1.onmessage = () => turns.shift()();
+  // The keys kept as pressed before the table came, read by it now; those it has no row
+  // for are the browser's, too late.
+  function readPending() {
+    for (let i = head; i < queue.length; ++i) {
+      if (queue[i][0] !== 'Pending') continue;
+      const kind = namedKind(queue[i][1], namedKeys);
+      queue[i] = kind === null ? null : [kind, 0];
+      if (kind === null) --keysTyped;
+    }
+    const kept = queue.slice(head).filter((key) => key !== null);
+    queue.length = 0;
+    head = 0;
+    queue.push(...kept);
+  }
 
   window.talivornexaPage = {
     draw,
     sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
     takeKey() {
       if (head === queue.length) return -1;
-      const key = queue[head++];
+      const [kind, ch] = queue[head++];
       if (head === queue.length) {
         queue.length = 0;
         head = 0;
       }
-      if (Math.floor(key / 2 ** keyShift) === kinds.Enter) ++entersTaken;
-      return key;
+      const number = typeof kind === 'number' ? kind : kinds[kind];
+      if (number === kinds.Enter) ++entersTaken;
+      return number * 2 ** keyShift + ch;
     },
     waitKey: () => new Promise((resolve) => { wake = resolve; }),
-    // Without the clamp that setTimeout has.
-    yieldNow: () => new Promise((resolve) => {
-      turns.push(resolve);
-      channel.port2.postMessage(null);
-    }),
+    yieldNow: window.talivornexaTurns.turnGiver(),
     defineKeys(shift, given) {
       keyShift = shift;
       kinds = given.kinds;
-      namedKeys = given.keys;
+      // The table's kinds by the names the page types them by, where it has one.
+      const nameOf = new Map(Object.entries(kinds).map(([name, number]) => [number, name]));
+      namedKeys = given.keys.map((row) => ({...row, kind: nameOf.get(row.kind) ?? row.kind}));
+      promptKinds = new Set(given.keys.filter((row) => row.prompt).map((row) => row.kind));
+      readPending();
     },
     plainLines,
     offerCopy,
   };
 
   // Cells as they are seen: the character, its colours as 0xRRGGBB.
-  const cellsOf = (bytes) => Array.from({length: COLS * ROWS}, (_, i) => ({
-    ch: String.fromCodePoint(font.unicode[bytes[i * 3]]),
-    fg: PALETTE[bytes[i * 3 + 1] & 15],
-    bg: PALETTE[bytes[i * 3 + 2] & 15],
+  const cellsOf = (values) => Array.from({length: COLS * ROWS}, (_, i) => ({
+    ch: String.fromCodePoint(values[i * 2]),
+    fg: PALETTE[values[i * 2 + 1] & 15],
+    bg: PALETTE[values[i * 2 + 1] >> 4 & 15],
   }));
 
   // What the page shows, for tests and benchmarks.
   window.talivornexa = {
-    cells: () => cellsOf(drawn),
+    cells: () => cellsOf(cells),
     // Every frame drawn, when window.talivornexaRecord was set before the page loaded.
     frames: () => record.frames.map((f) => ({
-      at: f.at, cells: cellsOf(f.cells), cursor: {row: f.row, col: f.col, shown: f.cursorShown},
+      at: f.at, cells: cellsOf(f.cells), rows: f.rows,
+      cursor: {row: f.row, col: f.col, shown: f.cursorShown},
     })),
-    cursor: () => ({...cursor}),
+    cursor: () => ({row: cursor.row, col: cursor.col, shown: cursor.shown, lit: cursor.lit}),
     waiting: () => wake !== null && head === queue.length,
     entersTaken: () => entersTaken,
+    keysTyped: () => keysTyped,
+    started: () => kinds !== null,
     keysQueued: () => queue.length - head,
     liveText,
     firstFrameAt: () => firstFrameAt,
@@ -315,14 +307,20 @@
 
   context.imageSmoothingEnabled = false;
   fit();
+  fitOnRatioChange();
   window.addEventListener('resize', fit);
-  window.addEventListener('keydown', onKeyDown);
-  document.addEventListener('paste', onPaste);
+  input.addEventListener('keydown', onKeyDown);
+  input.addEventListener('paste', onPaste);
   input.addEventListener('beforeinput', onBeforeInput);
   input.addEventListener('input', onInput);
+  input.addEventListener('compositionstart', () => field.compositionStart());
+  input.addEventListener('compositionend', onCompositionEnd);
+  input.addEventListener('focus', onFocusChange);
+  input.addEventListener('blur', onFocusChange);
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     input.focus();
   });
   input.focus();
+  onFocusChange();
 })();

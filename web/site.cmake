@@ -20,13 +20,17 @@ add_custom_command(OUTPUT ${font_js}
   COMMAND node $<TARGET_FILE:talivornexa_font_bitmap> ${TALIVORNEXA_UNIFONT} ${font_js}
   DEPENDS talivornexa_font_bitmap ${TALIVORNEXA_UNIFONT} VERBATIM)
 
+# page.js's parts that node tests on their own (tests/web/page_parts_test.js).
+include(${web}/page_parts.cmake)
+list(TRANSFORM TALIVORNEXA_PAGE_PARTS PREPEND ${web}/ OUTPUT_VARIABLE page_parts)
+list(JOIN page_parts "," page_parts_joined)
 set(site ${CMAKE_BINARY_DIR}/site/index.html)
 add_custom_command(OUTPUT ${site}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web}/index.html.in -DSTYLE=${web}/style.css
-    -DFONT=${font_js} -DPAGE=${web}/page.js -DPROGRAM=$<TARGET_FILE:talivornexa>
-    -DOUTPUT=${site} -P ${web}/assemble.cmake
-  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${web}/page.js
-    ${web}/assemble.cmake VERBATIM)
+    -DFONT=${font_js} -DPARTS=${page_parts_joined} -DPAGE=${web}/page.js
+    -DPROGRAM=$<TARGET_FILE:talivornexa> -DOUTPUT=${site} -P ${web}/assemble.cmake
+  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${page_parts}
+    ${web}/page.js ${web}/assemble.cmake VERBATIM)
 add_custom_target(talivornexa_site ALL DEPENDS ${site})
 
 # Who made what the page holds, beside the page: the program's notice, then the font's.

@@ -11,8 +11,26 @@
 //   pixels Y X0 RGB...            (one row of the canvas's pixels during the title)
 //   blinks 1                      (the cursor went dark and lit again at the first prompt)
 //   answered-during-paste 0|1     (the page took other work while a paste was typed)
-//   scale W H CW CH RATIO KEPT    (the canvas's size in CSS pixels in a W x H window, and
-//                                  1 when its pixels are still those before the resizes)
+//   scale W H R DW DH KEPT       (the canvas's size in device pixels in a W x H window at
+//                                  R/100 device pixels each, and 1 when its pixels are
+//                                  still those before the resizes)
+//   canvas-wrong N                (at the title's first frame and each checkpoint, and
+//                                  for a screen of every pair of colours drawn once the
+//                                  run is over, how many cells' pixels are not their glyph
+//                                  in their colours, the cursor's lines included where it
+//                                  is lit)
+//   canvas-colours C...           (the colours those cells were checked in, 0xRRGGBB)
+//   live-length N                 (at each checkpoint, the live region's text's length)
+//   rows-per-key N...             (the rows the page was sent for a digit typed and erased
+//                                  at the second prompt)
+//   unfocused SHOWN BLINKED RING  (the screen's reply field left: 1 when the hint was
+//                                  shown, the cursor changed meanwhile, the ring shown)
+//   composed-keys N LENGTH        (the keys a composition step typed before its line end,
+//                                  and the length of the text it committed)
+//   typed-before-start N          (of a reload's keys, how many were pressed before the
+//                                  program had started)
+//   tab-to ID                     (where Tab took the focus from the screen: an element's
+//                                  id, its code point by code point)
 //   hidden SHOWN                  (the page saw itself hidden and shown again; SHOWN 1
 //                                  when the cursor was shown then, 0 during the title)
 //   tap-focus 0|1                 (a tap on the screen put the focus on the reply's input)
@@ -32,8 +50,13 @@
 //   paste KEYS    the keys pasted at once
 //   touch KEYS    a tap on the screen, then the keys as an on-screen keyboard enters them
 //                 (characters, Backspace and line ends only)
-//   resize SIZES  the window resized to each "WxH" in turn, space-separated
-//   reload ""     the page reloaded
+//   resize SIZES  the window resized to each "WxH@R" in turn (R device pixels per CSS
+//                 pixel), space-separated
+//   compose KEYS  a composition cancelled, then KEYS' text up to its line end composed
+//                 a letter more at each step and committed, then the line end typed: in
+//                 Chromium by its input method calls, in Firefox by composition events
+//   blur ""       the focus taken from the screen for a while and given back
+//   reload KEYS   the page reloaded, KEYS pressed as soon as its elements are there
 //   hide ""       the page hidden for a while and shown again (no checkpoint follows)
 'use strict';
 
@@ -112,7 +135,7 @@ async function pasteKeys(page, keys) {
     // event's clipboardData alone.
     const event = new ClipboardEvent('paste', {bubbles: true, cancelable: true});
     Object.defineProperty(event, 'clipboardData', {value: {getData: () => text}});
-    document.dispatchEvent(event);
+    document.activeElement.dispatchEvent(event);
   }, keys);
   let answered = false;
   for (;;) {
@@ -170,20 +193,200 @@ async function canvasKept(page, first) {
 
 async function scaleChecks(page, sizes) {
   await canvasKept(page, true);
-  for (const [width, height] of sizes.split(' ').map((s) => s.split('x').map(Number))) {
-    await page.setViewport({width, height});
-    await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h,
-                               WAIT, width, height);
-    // A resize event comes with the next rendering, before its animation frames.
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  let last = page.viewport();
+  for (const [width, height, ratio] of sizes.split(' ').map((s) => s.split(/[x@]/).map(Number))) {
+    // Chromium's emulation passes a change of pixel ratio alone to no media query: there it
+    // comes with a change of size.
+    if (browserName === 'chrome' && last && last.width === width && last.height === height) {
+      await page.setViewport({width: width + 1, height, deviceScaleFactor: ratio});
+    }
+    last = {width, height};
+    await page.setViewport({width, height, deviceScaleFactor: ratio});
+    await page.waitForFunction(
+        (w, h, r) => window.innerWidth === w && window.innerHeight === h &&
+            window.devicePixelRatio === r, WAIT, width, height, ratio);
+    // A resize event comes with the next rendering, before its animation frames; a change
+    // of pixel ratio alone, by its media query, may take one more.
+    for (let i = 0; i < 2; ++i) {
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    }
     const size = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
-      return [parseFloat(canvas.style.width), parseFloat(canvas.style.height),
-              window.devicePixelRatio];
+      const device = (css) => Math.round(parseFloat(css) * window.devicePixelRatio);
+      const box = canvas.getBoundingClientRect();
+      // Wholly inside the window, or -1.
+      const inside = box.left >= 0 && box.top >= 0 && box.right <= window.innerWidth &&
+          box.bottom <= window.innerHeight;
+      return inside ? [device(canvas.style.width), device(canvas.style.height)] : [-1, -1];
     });
     const kept = await canvasKept(page, false);
-    out.push(`scale ${width} ${height} ${size.join(' ')} ${kept ? 1 : 0}`);
+    out.push(`scale ${width} ${height} ${Math.round(ratio * 100)} ${size.join(' ')} ${kept ? 1 : 0}`);
   }
+}
+
+// The canvas's pixels against the cells the page says it shows: each cell its glyph from
+// the font in its colours, the cursor's two lines lit in its cell when it is lit.
+const colours = new Set();
+async function canvasChecks(page) {
+  const {wrong, seen} = await page.evaluate(() => {
+    const t = window.talivornexa;
+    const font = window.talivornexaFont;
+    const glyphs = Uint8Array.from(atob(font.glyphs), (c) => c.charCodeAt(0));
+    const cursor = t.cursor();
+    const at = (cursor.row - 1) * 80 + cursor.col - 1;
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let wrong = 0;
+    const seen = new Set();
+    t.cells().forEach((cell, i) => {
+      const glyph = font.unicode.lastIndexOf(cell.ch.codePointAt(0));
+      const [x0, y0] = [(i % 80) * 9, Math.floor(i / 80) * 16];
+      let right = true;
+      for (let y = 0; y < 16; ++y) {
+        const bits = glyphs[glyph * 16 + y];
+        for (let x = 0; x < 9; ++x) {
+          const lit = x < 8 ? bits & 0x80 >> x : glyph >= 0xc0 && glyph <= 0xdf && bits & 1;
+          const want = lit || (cursor.lit && i === at && y >= 14) ? cell.fg : cell.bg;
+          const p = ((y0 + y) * canvas.width + x0 + x) * 4;
+          if ((data[p] << 16 | data[p + 1] << 8 | data[p + 2]) !== want) right = false;
+        }
+      }
+      if (!right) ++wrong;
+      seen.add(cell.fg).add(cell.bg);
+    });
+    return {wrong, seen: [...seen]};
+  });
+  out.push(`canvas-wrong ${wrong}`);
+  for (const c of seen) colours.add(c);
+}
+
+// Once the run is over, a screen of every pair of colours drawn as the program draws one,
+// with the cursor shown in it, checked lit and dark.
+async function paletteChecks(page) {
+  await page.evaluate(() => {
+    const values = new Uint16Array(80 * 25 * 2);
+    for (let i = 0; i < 80 * 25; ++i) {
+      values[i * 2] = [0x2592, 0x41, 0x2550][i % 3];
+      values[i * 2 + 1] = i & 0xff;
+    }
+    window.talivornexaPage.draw(values, 1, 13, 40, true);
+  });
+  await canvasChecks(page);
+  await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
+  await canvasChecks(page);
+}
+
+// The rows the page is sent for a digit typed at a prompt and erased again.
+async function rowsPerKey(page) {
+  const before = await page.evaluate(() => window.talivornexa.frames().length);
+  for (const key of ['1', 'Backspace']) {
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => window.talivornexa.frames().length > n &&
+                                   window.talivornexa.waiting(), WAIT, before);
+  }
+  const rows = await page.evaluate((n) => window.talivornexa.frames().slice(n).map((f) => f.rows),
+                                   before);
+  out.push(`rows-per-key ${rows.join(' ')}`);
+}
+
+// The focus taken from the screen's reply field for a few of the cursor's half periods,
+// then given back by a click on the screen.
+async function blurAndFocus(page) {
+  const seen = await page.evaluate(async () => {
+    const t = window.talivornexa;
+    document.getElementById('keys').blur();
+    const hint = getComputedStyle(document.getElementById('hint')).visibility === 'visible';
+    const lit = t.cursor().lit;
+    let changed = false;
+    for (let i = 0; i < 10; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, 60));
+      if (t.cursor().lit !== lit) changed = true;
+    }
+    const ring = getComputedStyle(document.getElementById('screen')).outlineStyle !== 'none';
+    return [hint, changed, ring].map(Number);
+  });
+  const box = await (await page.$('#screen')).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  const ring = await page.evaluate(() =>
+    document.activeElement.id === 'keys' &&
+    getComputedStyle(document.getElementById('screen')).outlineStyle !== 'none' &&
+    getComputedStyle(document.getElementById('hint')).visibility === 'hidden');
+  out.push(`unfocused ${seen.join(' ')}`, `refocused ${ring ? 1 : 0}`);
+}
+
+// A composition as an input method makes one: the first cancelled, then the text
+// composed a character more at each step and committed.
+async function composeKeys(page, keys) {
+  const typedBefore = await page.evaluate(() => window.talivornexa.keysTyped());
+  const end = keys.search(/[\r\n]/);
+  const text = end < 0 ? keys : keys.slice(0, end);
+  const steps = [...text].map((_, i) => [...text].slice(0, i + 1).join(''));
+  if (browserName === 'firefox') {
+    await page.evaluate((steps, text) => {
+      const input = document.getElementById('keys');
+      const before = input.value;
+      const composition = (type, data) =>
+        input.dispatchEvent(new CompositionEvent(type, {data, bubbles: true}));
+      const update = (value, isComposing) => {
+        input.value = before + value;
+        input.dispatchEvent(new InputEvent('input', {data: value, isComposing, bubbles: true}));
+      };
+      for (const [composed, committed] of [[['x', 'xy'], ''], [steps, text]]) {
+        composition('compositionstart', '');
+        for (const step of composed) update(step, true);
+        update(committed, true);
+        composition('compositionend', committed);
+        update(committed, false);
+      }
+    }, steps, text);
+  } else {
+    cdp ??= await page.createCDPSession();
+    for (const step of ['x', 'xy']) {
+      await cdp.send('Input.imeSetComposition', {text: step, selectionStart: step.length,
+                                                 selectionEnd: step.length});
+    }
+    await cdp.send('Input.imeSetComposition', {text: '', selectionStart: 0, selectionEnd: 0});
+    for (const step of steps) {
+      await cdp.send('Input.imeSetComposition', {text: step, selectionStart: step.length,
+                                                 selectionEnd: step.length});
+    }
+    await cdp.send('Input.insertText', {text});
+  }
+  const typed = await page.evaluate((n) => window.talivornexa.keysTyped() - n, typedBefore);
+  out.push(`composed-keys ${typed} ${[...text].length}`);
+  if (end >= 0) await typeKeys(page, keys.slice(end));
+}
+
+// In the page as it loads: keys pressed once its elements are there, which may be before
+// the program has started; window.typedBeforeStart says how many were.
+function typeEarly(keys) {
+  document.addEventListener('DOMContentLoaded', () => {
+    const input = document.getElementById('keys');
+    window.typedBeforeStart = 0;
+    for (const c of keys) {
+      if (!window.talivornexa.started()) ++window.typedBeforeStart;
+      const key = c === '\r' ? 'Enter' : c;
+      input.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+    }
+  });
+}
+
+// Tab from the screen to the page's next control, whose Enter is its own; Shift-Tab back.
+async function tabChecks(page) {
+  await page.focus('#keys');
+  await page.keyboard.press('Tab');
+  const id = await page.evaluate(() => document.activeElement.id);
+  out.push(`tab-to ${[...id].map((c) => c.codePointAt(0)).join(' ')}`);
+  const kept = await page.evaluate(() => {
+    const event = new KeyboardEvent('keydown', {key: 'Enter', cancelable: true, bubbles: true});
+    document.activeElement.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  out.push(`key-on-control-Enter ${kept ? 1 : 0}`);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  out.push(`shift-tab-back ${await page.evaluate(() => document.activeElement.id === 'keys') ? 1 : 0}`);
 }
 
 // Keys as an on-screen keyboard enters them into the focused input: characters as text
@@ -298,6 +501,7 @@ try {
   await page.waitForFunction(() => window.talivornexa && window.talivornexa.firstFrameAt() !== null,
                              WAIT);
   await titleChecks(page);
+  await canvasChecks(page);
 
   // The first step is typed while the title still flashes: it waits for the name prompt.
   let enters = 0;
@@ -307,19 +511,30 @@ try {
       await hideAndShow(page);
       continue;
     }
+    if (step.how === 'blur') {
+      await blurAndFocus(page);
+      continue;
+    }
     if (step.how === 'paste') {
       out.push(`answered-during-paste ${await pasteKeys(page, step.keys) ? 1 : 0}`);
     } else if (step.how === 'touch') {
       out.push(`tap-focus ${await tapScreen(page) ? 1 : 0}`);
       await touchKeys(page, step.keys);
+    } else if (step.how === 'compose') {
+      await composeKeys(page, step.keys);
     } else if (step.how === 'resize') {
       await scaleChecks(page, step.keys);
     } else if (step.how === 'reload') {
+      const early = step.keys ? await page.evaluateOnNewDocument(typeEarly, step.keys) : null;
       await page.reload();
       await page.waitForFunction(
           () => window.talivornexa && window.talivornexa.firstFrameAt() !== null, WAIT);
       const [first] = await page.evaluate(() => window.talivornexa.frames());
       shot('reloaded 0', first.cells, first.cursor);
+      if (early) {
+        await page.removeScriptToEvaluateOnNewDocument(early.identifier);
+        out.push(`typed-before-start ${await page.evaluate(() => window.typedBeforeStart)}`);
+      }
       enters = 0;
     } else {
       await typeKeys(page, step.keys);
@@ -342,11 +557,16 @@ try {
       titleFrames(frames).forEach((f, i) => shot(`frame ${i}`, f.cells, f.cursor));
     }
     await pageShot(page, `checkpoint ${checkpoints}`);
-    if (checkpoints++ === 0 && !last) {
+    out.push(`live-length ${await page.evaluate(() => window.talivornexa.liveText().length)}`);
+    await canvasChecks(page);
+    if (checkpoints === 0 && !last) {
       await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
+      await canvasChecks(page);
       await page.waitForFunction(() => window.talivornexa.cursor().lit, WAIT);
       out.push('blinks 1');
     }
+    if (checkpoints === 1 && !last) await rowsPerKey(page);
+    ++checkpoints;
   }
 
   fs.writeFileSync(path.join(outDir, 'live.txt'), await page.evaluate(() => window.talivornexa.liveText()));
@@ -363,6 +583,9 @@ try {
     await page.pdf({path: path.join(outDir, 'page.pdf'), format: 'a4'});
   }
   await shortcutChecks(page);
+  if (copy) await tabChecks(page);
+  await paletteChecks(page);
+  out.push(`canvas-colours ${[...colours].sort((a, b) => a - b).join(' ')}`);
   out.push(`loads ${loads.length}`);
   if (loads.length) process.stderr.write(`the page loaded: ${loads.join(' ')}\n`);
   if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);

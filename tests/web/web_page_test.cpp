@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -48,9 +49,10 @@ const Browser CHROMIUM{"Chromium", "chrome", "/usr/bin/chromium"};
 // One step of a run in the page, as drive.mjs takes it: keys typed as the user types them
 // ("\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W, "\x1b" Esc, "\x1bOP" F1), each reply
 // ended with "\r"; a paste of whole replies; a tap on the screen and keys from an on-screen
-// keyboard; the window resized to each of `keys`' sizes; a reload; the tab hidden and shown.
+// keyboard; a name from an input method; the window resized to each of `keys`' sizes; a
+// reload; the tab hidden and shown; the focus taken from the screen and given back.
 struct Step {
-    std::string how = "type";  // type, paste, touch, resize, reload or hide
+    std::string how = "type";  // type, paste, touch, compose, resize, reload, hide or blur
     std::string keys;
     std::size_t steps = 0;  // how many of the run's steps are typed once it is
 };
@@ -160,20 +162,31 @@ std::vector<std::string> printed_run_keys() {
     return steps;
 }
 
-// The canvas is 720x400 pixels shown at the largest whole multiple that fits the window:
-// windows that grow it and shrink it, its height or its width the bound.
+// The canvas is 720x400 pixels shown at the largest whole number of device pixels that
+// fits the window (beside its 4 px margin for the focus ring and the 24 px hint line), or
+// the fraction of one that fits: windows that grow it and shrink it, its height or its
+// width the bound, phones, narrow windows, pixel ratios, a change of ratio alone (a
+// window moved to another monitor) and a zoom to 200% (twice the ratio, half the window).
 struct ScaleCase {
-    long window_width, window_height, scale;
+    long window_width, window_height, ratio_percent;
+    long device_width, device_height;
 };
 const std::vector<ScaleCase> SCALE_CASES{
-    {800, 600, 1}, {1500, 900, 2}, {2300, 1250, 3}, {2300, 700, 1}, {1100, 1250, 1}};
+    {800, 600, 100, 720, 400},    {1500, 900, 100, 1440, 800}, {2300, 1250, 100, 2160, 1200},
+    {2300, 700, 100, 720, 400},   {1100, 1250, 100, 720, 400}, {390, 844, 300, 720, 400},
+    {844, 390, 300, 1440, 800},   {320, 568, 200, 624, 347},   {683, 768, 100, 675, 375},
+    {320, 480, 100, 312, 173},    {1536, 864, 125, 1440, 800}, {1280, 720, 150, 1440, 800},
+    {1280, 720, 200, 2160, 1200}, {1280, 720, 100, 720, 400},  {640, 360, 200, 720, 400},
+    {200, 200, 100, 192, 107},
+};
 
 // The windows' sizes as drive.mjs takes them.
 std::string window_sizes() {
     std::string sizes;
     for (const ScaleCase& c : SCALE_CASES) {
         sizes += (sizes.empty() ? "" : " ") + std::to_string(c.window_width) + "x" +
-                 std::to_string(c.window_height);
+                 std::to_string(c.window_height) + "@" +
+                 std::to_string(static_cast<double>(c.ratio_percent) / 100);
     }
     return sizes;
 }
@@ -366,10 +379,37 @@ TEST_P(WebPage, JoinsLineDrawingCharactersAcrossTheNinthColumn) {
     }
 }
 
+// The canvas's pixels, at the title's first frame and at every checkpoint (the first one
+// with its cursor lit and dark), and for a screen of every pair of colours drawn once the
+// run is over (lit and dark), are each cell's glyph in the cell's colours, the cursor's
+// lines among them.
+TEST_P(WebPage, DrawsEachCellsGlyphInItsColoursOnTheCanvas) {
+    const PageRun& run = whole_run(GetParam());
+    const std::vector<long>& wrong = run.facts.at("canvas-wrong");
+    EXPECT_EQ(wrong.size(), run.checkpoints.size() + 4);
+    EXPECT_EQ(wrong, std::vector<long>(wrong.size(), 0));
+    std::vector<long> all(PC_RGB.begin(), PC_RGB.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(run.facts.at("canvas-colours"), all);
+}
+
+// A key typed changes one row, and the page is sent that row alone.
+TEST_P(WebPage, IsSentOnlyTheRowsThatChanged) {
+    EXPECT_EQ(whole_run(GetParam()).facts.at("rows-per-key"), (std::vector<long>{1, 1}));
+}
+
 // The live region holds the plain lines of the same keys typed (F1's scale among them),
 // and where no F1 is typed those are the Linux program's --plain transcript.
 TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameKeys) {
-    EXPECT_EQ(whole_run(GetParam()).live_text, model_plain_lines(joined(printed_run_keys()), true));
+    const PageRun& run = whole_run(GetParam());
+    EXPECT_EQ(run.live_text, model_plain_lines(joined(printed_run_keys()), true));
+    // Read out as it goes: some of it at the first prompt, never less after, all at the end.
+    const std::vector<long>& lengths = run.facts.at("live-length");
+    ASSERT_EQ(lengths.size(), run.checkpoints.size());
+    EXPECT_GT(lengths.front(), 0);
+    for (std::size_t k = 1; k < lengths.size(); ++k)
+        EXPECT_GE(lengths[k], lengths[k - 1]) << "checkpoint " << k;
+    EXPECT_LT(lengths[lengths.size() / 2], lengths.back());
     EXPECT_EQ(model_plain_lines(joined(typed_replies(printed_run_replies())), true),
               linux().transcript);
 }
@@ -402,10 +442,14 @@ TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
     ASSERT_EQ(scale.size(), cases.size() * PER_CASE);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const long* got = &scale[i * PER_CASE];
+        const std::string window = "window " + std::to_string(got[0]) + "x" +
+                                   std::to_string(got[1]) + " at " + std::to_string(got[2]) + "%";
         EXPECT_EQ(got[0], cases[i].window_width);
-        EXPECT_EQ(got[2], 720 * cases[i].scale) << "window " << got[0] << "x" << got[1];
-        EXPECT_EQ(got[3], 400 * cases[i].scale) << "window " << got[0] << "x" << got[1];
-        EXPECT_EQ(got[5], 1) << "window " << got[0] << "x" << got[1];
+        EXPECT_EQ(got[2], cases[i].ratio_percent);
+        // -1 when any of it is outside the window.
+        EXPECT_EQ(got[3], cases[i].device_width) << window;
+        EXPECT_EQ(got[4], cases[i].device_height) << window;
+        EXPECT_EQ(got[5], 1) << window;
     }
 }
 
@@ -423,6 +467,12 @@ TEST_P(WebPage, KeepsOnlyTheKeysTheRunUsesFromTheBrowser) {
         ASSERT_NE(found, run.facts.end()) << key;
         EXPECT_EQ(found->second, std::vector<long>{kept}) << key;
     }
+    // Tab from the screen reaches the saved copy's link, whose Enter is the browser's, and
+    // Shift-Tab comes back.
+    const std::string save = "save";
+    EXPECT_EQ(run.facts.at("tab-to"), std::vector<long>(save.begin(), save.end()));
+    EXPECT_EQ(run.facts.at("key-on-control-Enter"), std::vector<long>{0});
+    EXPECT_EQ(run.facts.at("shift-tab-back"), std::vector<long>{1});
 }
 
 // A paste of a megabyte: a name far past the longest reply, then the rest of a whole run.
@@ -439,30 +489,47 @@ TEST_P(WebPage, TypesAMegabytePasteWithoutHoldingUpTheTab) {
 }
 
 // The browser's own ways mid-run: the tab hidden during the title and at a prompt (its
-// timers held where the browser lets them be) and shown again, a tap on the screen and an
-// on-screen keyboard's typing, then a reload. The run goes on where it was each time, and
-// the reload starts a new one from the title.
+// timers held where the browser lets them be) and shown again, a zoom to 200% and back
+// while the title flashes, the focus taken from the screen and given back, a tap on the
+// screen and an on-screen keyboard's typing, then a reload and the name from an input
+// method (a composition cancelled first), and a reload with a name typed before the
+// program has started. The run goes on where it was each time, and a reload starts a new
+// one from the title.
 TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload) {
     const std::vector<std::string> keys = whole_run_keys();
-    const std::vector<Step> steps{{"hide", "", 0},   {"type", keys[0], 1},
-                                  {"hide", "", 1},   {"touch", "9\x7f" + keys[1], 2},
-                                  {"reload", "", 0}, {"type", keys[0], 1}};
+    const std::vector<Step> steps{{"hide", "", 0},       {"resize", "1280x720@2 1280x720@1", 0},
+                                  {"type", keys[0], 1},  {"hide", "", 1},
+                                  {"blur", "", 1},       {"touch", "9\x7f" + keys[1], 2},
+                                  {"reload", "", 0},     {"compose", keys[0], 1},
+                                  {"reload", keys[0], 1}};
     const auto run = drive(GetParam(), steps);
     // Hidden first while the title flashed (the cursor hidden), then at the next prompt.
     EXPECT_EQ(run->facts.at("hidden"), (std::vector<long>{0, 1}));
     EXPECT_EQ(run->facts.at("tap-focus"), std::vector<long>{1});
+    // Without the focus the hint is shown, the cursor stays still and the ring goes; all
+    // back with it.
+    EXPECT_EQ(run->facts.at("unfocused"), (std::vector<long>{1, 0, 0}));
+    EXPECT_EQ(run->facts.at("refocused"), std::vector<long>{1});
+    // The composed name typed once, as committed, and the cancelled composition not at all.
+    const std::vector<long>& composed = run->facts.at("composed-keys");
+    ASSERT_EQ(composed.size(), 2u);
+    EXPECT_EQ(composed[0], composed[1]);
 
     const std::vector<Screen> frames = model_title_frames();
     ASSERT_EQ(run->title_frames.size(), frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(page_differs(run->title_frames[i], frames[i], false), "") << "frame " << i;
-    ASSERT_EQ(run->reloaded_frames.size(), 1u);
-    EXPECT_EQ(page_differs(run->reloaded_frames[0], frames[0], false), "");
+    ASSERT_EQ(run->reloaded_frames.size(), 2u);
+    for (const TerminalShot& first : run->reloaded_frames)
+        EXPECT_EQ(page_differs(first, frames[0], false), "");
+    // The last reload's keys, pressed before the program had started, were kept for it.
+    EXPECT_EQ(run->facts.at("typed-before-start"),
+              std::vector<long>{static_cast<long>(keys[0].size())});
 
     const std::vector<Screen> screens = model_screens(keys);
     std::vector<std::size_t> expected;
     for (const Step& step : steps) {
-        if (step.how != "hide") expected.push_back(step.steps);
+        if (step.how != "hide" && step.how != "blur") expected.push_back(step.steps);
     }
     ASSERT_EQ(run->checkpoints.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {

@@ -2,17 +2,22 @@
 
 #include <emscripten.h>
 
-#include <array>
+#include <optional>
 #include <string>
 
+#include "console/cell_frame.h"
 #include "console/key_table.h"
+
+// The page reads the cells as 16-bit values, each cell's character then its attributes.
+constexpr int VALUES_PER_CELL = sizeof(ConsoleCell) / sizeof(std::uint16_t);
+static_assert(VALUES_PER_CELL == 2);
 
 // The page's side is in web/page.js, as window.talivornexaPage.
 // clang-format off
-EM_JS(void, page_draw, (const std::uint8_t* cells, int size, int row, int col,
+EM_JS(void, page_draw, (const ConsoleCell* cells, int size, int first_row, int row, int col,
                        int cursor_shown), {
-    window.talivornexaPage.draw(HEAPU8.subarray(cells, cells + size), row, col,
-                                cursor_shown !== 0);
+    window.talivornexaPage.draw(HEAPU16.subarray(cells / 2, cells / 2 + size), first_row, row,
+                                col, cursor_shown !== 0);
 });
 EM_ASYNC_JS(void, page_sleep, (int ms), {
     await window.talivornexaPage.sleep(ms);
@@ -41,18 +46,13 @@ EM_JS(void, page_offer_copy, (const char* text, int size, const char* name, int 
 namespace page {
 
 void draw(const Screen& screen, bool cursor_shown) {
-    static std::array<std::uint8_t, SCREEN_ROWS * SCREEN_COLS * CELL_BYTES> cells;
-    std::size_t i = 0;
-    for (int r = 1; r <= SCREEN_ROWS; ++r) {
-        for (int c = 1; c <= SCREEN_COLS; ++c) {
-            const Cell& cell = screen.cell(r, c);
-            cells[i++] = cell.ch;
-            cells[i++] = cell.fg;
-            cells[i++] = cell.bg;
-        }
-    }
-    page_draw(cells.data(), static_cast<int>(cells.size()), screen.row(), screen.col(),
-              cursor_shown ? 1 : 0);
+    // The canvas always holds the whole screen; the frame says which of its rows changed.
+    static CellFrame frame(SCREEN_ROWS, SCREEN_COLS, std::nullopt);
+    const CellFrame::Update update = frame.update(screen);
+    const int rows = update.first_row == 0 ? 0 : update.last_row - update.first_row + 1;
+    const ConsoleCell* first = rows == 0 ? nullptr : &frame.cell(update.first_row, 1);
+    page_draw(first, rows * SCREEN_COLS * VALUES_PER_CELL, update.first_row, update.cursor_row,
+              update.cursor_col, cursor_shown ? 1 : 0);
 }
 
 void sleep(std::chrono::milliseconds duration) {
@@ -82,7 +82,8 @@ void define_keys() {
         if (row.browser.empty()) continue;
         if (keys.back() != '[') keys += ',';
         keys.append("{\"key\":\"").append(row.browser).append("\",\"ctrl\":");
-        keys.append(row.ctrl ? "true" : "false").append(",\"kind\":" + kind(row.kind) + "}");
+        keys.append(row.ctrl ? "true" : "false").append(",\"kind\":" + kind(row.kind));
+        keys.append(",\"prompt\":").append(is_prompt_key(row.kind) ? "true" : "false").append("}");
     }
     keys += "]}";
     page_define_keys(KEY_KIND_SHIFT, keys.data(), static_cast<int>(keys.size()));

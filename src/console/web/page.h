@@ -11,10 +11,8 @@
 // suspends the program until the page answers, and the page goes on meanwhile.
 namespace page {
 
-// Each cell as three bytes, code page 437 character, foreground and background.
-inline constexpr int CELL_BYTES = 3;
-
-// Draws the screen; the cursor blinks where the screen's is when `cursor_shown`.
+// Draws the screen, sending the page the rows that changed since the last draw; the
+// cursor blinks where the screen's is when `cursor_shown`.
 void draw(const Screen& screen, bool cursor_shown);
 
 // Waits this long, the page drawing and taking keys meanwhile.
