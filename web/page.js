@@ -251,15 +251,29 @@
   }
 
   // The printed page, laid out for the printer by the print style sheet, and the same
-  // bytes as a file to save.
+  // bytes as a file to save. The program hands over its printer's page, which is UTF-8.
   function offerCopy(bytes, name) {
-    const text = new TextDecoder().decode(bytes);
+    const text = new TextDecoder('utf-8').decode(bytes);
     document.getElementById('page').textContent = text.replace(/\f\n?$/, '');
     const link = document.getElementById('save');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
     link.download = name;
     document.getElementById('copy').hidden = false;
     setTimeout(() => window.print(), 0);
+  }
+
+  // Before a run (web/start.js makes a new program for each): nothing of the last one's
+  // keys or page is left.
+  function newRun() {
+    queue.length = 0;
+    head = 0;
+    wake = null;
+    liveLineOpen = false;
+    const link = document.getElementById('save');
+    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+    link.href = '#';
+    document.getElementById('copy').hidden = true;
+    document.getElementById('page').textContent = '';
   }
 
   const channel = new MessageChannel();
@@ -291,6 +305,7 @@
     },
     plainLines,
     offerCopy,
+    newRun,
   };
 
   // Cells as they are seen: the character, its colours as 0xRRGGBB.
@@ -308,6 +323,10 @@
       at: f.at, cells: cellsOf(f.cells), cursor: {row: f.row, col: f.col, shown: f.cursorShown},
     })),
     cursor: () => ({...cursor}),
+    // The screen's rows as the text they show.
+    screenRows: () => Array.from({length: ROWS}, (_, r) => Array.from(
+        drawn.subarray(r * COLS * 3, (r + 1) * COLS * 3).filter((_, i) => i % 3 === 0),
+        (ch) => String.fromCodePoint(Math.max(font.unicode[ch], 0x20))).join('')),
     waiting: () => wake !== null && head === queue.length,
     entersTaken: () => entersTaken,
     keysQueued: () => queue.length - head,

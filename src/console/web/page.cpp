@@ -6,7 +6,8 @@
 
 #include "console/keyboard.h"
 
-// The page's side is in web/page.js, as window.talivornexaPage.
+// The page's side is in web/page.js, as window.talivornexaPage, and web/start.js, as
+// window.talivornexaRun.
 // clang-format off
 EM_JS(void, page_draw, (const std::uint8_t* cells, int size, int row, int col,
                        int cursor_shown), {
@@ -33,6 +34,9 @@ EM_JS(void, page_define_keys, (int shift, int ch, int erase, int erase_word, int
 });
 EM_JS(void, page_plain_lines, (const char* text, int size), {
     window.talivornexaPage.plainLines(UTF8ToString(text, size));
+});
+EM_JS(void, page_run_over, (), {
+    window.talivornexaRun.over();
 });
 EM_JS(void, page_offer_copy, (const char* text, int size, const char* name, int name_size), {
     window.talivornexaPage.offerCopy(HEAPU8.slice(text, text + size),
@@ -82,6 +86,10 @@ void define_keys() {
 
 void plain_lines(std::string_view utf8) {
     page_plain_lines(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void run_over() {
+    page_run_over();
 }
 
 void offer_copy(std::string_view utf8, std::string_view file_name) {
