@@ -44,8 +44,8 @@
 //   hide ""       the page hidden for a while and shown again (no checkpoint follows)
 //   print ""      the page printed as it stands, as the browser's own Print does (no
 //                 checkpoint follows)
-//   again HOW     once the run is over, a new one started: "enter" pressed on the screen,
-//                 or "button", Tab to Start again and Space on it
+//   again HOW     once the run is over, a new one started: "enter", letters typed on the
+//                 screen and then Enter, or "button", Tab to Start again and Space on it
 //   bare WHAT     the only step: the page opened with "nowasm" (no WebAssembly) or "nojs"
 //                 (no JavaScript)
 'use strict';
@@ -299,6 +299,8 @@ async function controlChecks(page) {
 async function startAgain(page, how) {
   if (how === 'enter') {
     await page.focus('#keys');
+    // Typed for no run: the new one must not take them.
+    await page.keyboard.type('xyz');
     await page.keyboard.press('Enter');
     return;
   }
