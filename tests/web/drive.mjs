@@ -46,8 +46,8 @@
 //                 checkpoint follows)
 //   again HOW     once the run is over, a new one started: "enter", letters typed on the
 //                 screen and then Enter, or "button", Tab to Start again and Space on it
-//   bare WHAT     the only step: the page opened with "nowasm" (no WebAssembly) or "nojs"
-//                 (no JavaScript)
+//   bare WHAT     the only step: the page opened with "nowasm" (no WebAssembly), "csp" (a
+//                 policy that forbids it) or "nojs" (no JavaScript)
 'use strict';
 
 import fs from 'node:fs';
@@ -409,6 +409,16 @@ async function runSteps(page, errors, leaveDialogs) {
   if (browserName === 'chrome') out.push(`programs-alive ${await programsAlive(page)}`);
 }
 
+// A copy of the page under a Content-Security-Policy that lets its scripts run but not
+// WebAssembly, as a strict site's may.
+function withPolicy(file) {
+  const copy = path.join(outDir, 'policy.html');
+  const policy = '<meta http-equiv="Content-Security-Policy" content="script-src \'unsafe-inline\'">';
+  fs.writeFileSync(copy, fs.readFileSync(file, 'utf8').replace('<meta charset="utf-8">',
+                                                               `<meta charset="utf-8">${policy}`));
+  return copy;
+}
+
 const bare = steps.length === 1 && steps[0].how === 'bare' ? steps[0].keys : null;
 const browser = await puppeteer.launch({
   browser: browserName, executablePath: executable, headless: true,
@@ -437,7 +447,7 @@ try {
   });
   // Whatever the page loads from beyond itself (it should load nothing): data: and
   // blob: addresses are its own bytes.
-  const pageUrl = `file://${path.resolve(pageFile)}`;
+  const pageUrl = `file://${path.resolve(bare === 'csp' ? withPolicy(pageFile) : pageFile)}`;
   const loads = [];
   page.on('request', (request) => {
     const url = request.url();
@@ -478,7 +488,8 @@ try {
   }
   out.push(`loads ${loads.length}`);
   if (loads.length) process.stderr.write(`the page loaded: ${loads.join(' ')}\n`);
-  if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
+  // Where the policy forbids WebAssembly, Firefox reports the refusal as the page's error.
+  if (errors.length && bare !== 'csp') throw new Error(`the page failed: ${errors.join('; ')}`);
 } finally {
   await browser.close();
 }

@@ -568,18 +568,19 @@ TEST_P(WebPage, AsksBeforeLeavingMidRunAndStartsAgainAtTheEnd) {
         joined_lines(std::vector<std::string>(replies.begin() + 1, replies.end()), "\n");
     const Step name{"type", keys[0], 1};
     const Step finish{"paste", rest, keys.size()};
-    std::vector<Step> steps{name, {"reload", "", 0}, name, finish, {"reload", "", 0}, name,
-                            finish, {"again", "enter", 0}, name, finish, {"again", "button", 0}};
+    std::vector<Step> steps{
+        name,   {"reload", "", 0},     name, finish, {"reload", "", 0},     name,
+        finish, {"again", "enter", 0}, name, finish, {"again", "button", 0}};
     const auto run = drive(GetParam(), steps);
     const std::vector<Screen> screens = model_screens(keys);
     ASSERT_EQ(run->checkpoints.size(), steps.size());
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const bool over = steps[k].steps == keys.size();
-        EXPECT_EQ(page_differs(run->checkpoints[k],
-                               over ? model_screen_after(typed_replies(replies))
-                                    : screens[steps[k].steps],
-                               !over),
-                  "")
+        EXPECT_EQ(
+            page_differs(
+                run->checkpoints[k],
+                over ? model_screen_after(typed_replies(replies)) : screens[steps[k].steps], !over),
+            "")
             << "checkpoint " << k;
     }
     EXPECT_EQ(run->facts.at("leave-dialogs"), std::vector<long>{1});
@@ -591,10 +592,13 @@ TEST_P(WebPage, AsksBeforeLeavingMidRunAndStartsAgainAtTheEnd) {
     }
 }
 
-// Where the page cannot run the program it says so, and why, in words.
+// Where the page cannot run the program it says so, and why, in words: a browser without
+// WebAssembly, a site's policy that forbids it, no JavaScript.
 TEST_P(WebPage, SaysWhatItNeedsWhereItCannotRun) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"nowasm", "needs WebAssembly"}, {"nojs", "needs JavaScript and WebAssembly"}};
+        {"nowasm", "needs WebAssembly"},
+        {"csp", "needs WebAssembly"},
+        {"nojs", "needs JavaScript and WebAssembly"}};
     for (const auto& [what, said] : cases) {
         const auto run = drive(GetParam(), {{"bare", what, 0}});
         const std::string text = read_file(run->folder.path / "text.txt").value_or("");
