@@ -36,9 +36,10 @@
   // Each run is a new instance of the program: its memory and its runtime start as on
   // the page's first load, and the finished one is left to the garbage collector.
   function begin() {
+    // Keys typed while the page loaded are the first run's; after a run, none are kept.
+    if (state === 'over') window.talivornexaPage.newRun();
     state = 'running';
     end.hidden = true;
-    window.talivornexaPage.newRun();
     window.addEventListener('beforeunload', askBeforeLeaving);
     let started = false;
     window.talivornexaProgram({

@@ -8,8 +8,8 @@
 
 // What the program asks of the web page it runs in (web/page.js, web/start.js): the cells
 // to draw, the keys typed, the plain lines for the live region, the run's end and the
-// printed page. A call that waits
-// suspends the program until the page answers, and the page goes on meanwhile.
+// printed page. A call that waits suspends the program until the page answers, and the
+// page goes on meanwhile.
 namespace page {
 
 // Each cell as three bytes, code page 437 character, foreground and background.
