@@ -224,7 +224,7 @@
   }
 
   // The printed page, laid out for the printer by the print style sheet, and the same
-  // bytes as a file to save.
+  // bytes as a file to save. The program hands over its printer's page, which is UTF-8.
   function offerCopy(bytes, name) {
     document.getElementById('page').textContent = window.talivornexaPrinted.pageText(bytes);
     const link = document.getElementById('save');
@@ -248,6 +248,22 @@
     queue.length = 0;
     head = 0;
     queue.push(...kept);
+  }
+
+  // Before a run (web/start.js makes a new program for each): nothing of the last one's
+  // keys or page is left.
+  function newRun() {
+    queue.length = 0;
+    head = 0;
+    wake = null;
+    liveLineOpen = false;
+    input.value = '';
+    field.reset();
+    const link = document.getElementById('save');
+    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+    link.href = '#';
+    document.getElementById('copy').hidden = true;
+    document.getElementById('page').textContent = '';
   }
 
   window.talivornexaPage = {
@@ -277,6 +293,7 @@
     },
     plainLines,
     offerCopy,
+    newRun,
   };
 
   // Cells as they are seen: the character, its colours as 0xRRGGBB.
@@ -295,6 +312,10 @@
       cursor: {row: f.row, col: f.col, shown: f.cursorShown},
     })),
     cursor: () => ({row: cursor.row, col: cursor.col, shown: cursor.shown, lit: cursor.lit}),
+    // The screen's rows as the text they show.
+    screenRows: () => Array.from({length: ROWS}, (_, r) => Array.from(
+        {length: COLS}, (_, c) => String.fromCodePoint(Math.max(cells[(r * COLS + c) * 2], 0x20)))
+        .join('')),
     waiting: () => wake !== null && head === queue.length,
     entersTaken: () => entersTaken,
     keysTyped: () => keysTyped,

@@ -5,9 +5,12 @@ set(TALIVORNEXA_UNIFONT "/usr/share/unifont/unifont.hex" CACHE FILEPATH
 set(web ${CMAKE_SOURCE_DIR}/web)
 
 # The program waits for keys and the clock inside the browser's event loop (Asyncify), and
-# is one script with its WebAssembly in it, so that the page also works from a file.
+# is one script with its WebAssembly in it, so that the page also works from a file. The
+# script only defines talivornexaProgram, which web/start.js calls to make the program
+# anew for each run: nothing of a finished run's memory is carried into the next.
 target_link_options(talivornexa PRIVATE -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sSINGLE_FILE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH)
+  -sSINGLE_FILE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sMODULARIZE
+  -sEXPORT_NAME=talivornexaProgram)
 
 # The font maker runs under node at build time (one file: this loader fetches a .wasm
 # beside it by URL, which node takes for no path).
@@ -27,10 +30,11 @@ list(JOIN page_parts "," page_parts_joined)
 set(site ${CMAKE_BINARY_DIR}/site/index.html)
 add_custom_command(OUTPUT ${site}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web}/index.html.in -DSTYLE=${web}/style.css
-    -DFONT=${font_js} -DPARTS=${page_parts_joined} -DPAGE=${web}/page.js
-    -DPROGRAM=$<TARGET_FILE:talivornexa> -DOUTPUT=${site} -P ${web}/assemble.cmake
+    -DFONT=${font_js} -DPARTS=${page_parts_joined} -DPAGE=${web}/page.js -DPRINT=${web}/print.js
+    -DSTART=${web}/start.js -DPROGRAM=$<TARGET_FILE:talivornexa> -DOUTPUT=${site}
+    -P ${web}/assemble.cmake
   DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${page_parts}
-    ${web}/page.js ${web}/assemble.cmake VERBATIM)
+    ${web}/page.js ${web}/print.js ${web}/start.js ${web}/assemble.cmake VERBATIM)
 add_custom_target(talivornexa_site ALL DEPENDS ${site})
 
 # Who made what the page holds, beside the page: the program's notice, then the font's.

@@ -35,11 +35,20 @@
 //                                  when the cursor was shown then, 0 during the title)
 //   tap-focus 0|1                 (a tap on the screen put the focus on the reply's input)
 //   print-dialogs N               (how often the page opened the print dialog)
+//   leave-dialogs N               (how often leaving or reloading the page asked first)
+//   printed K                     (the page printed mid-run, to screen-K.pdf)
+//   save-activations N            (the save link followed by Enter and by Space, once
+//                                  Tab has reached it)
+//   tab-reaches-again 0|1         (Tab reached Start again once the run was over)
+//   programs-alive N              (Chromium: how many of the WebAssembly instances the page
+//                                  made are still alive at the end, after a collection)
+//   favicon-data 0|1, description 0|1  (the page's icon is its own data, it describes itself)
 //   key-NAME 0|1                  (whether the page kept that key from the browser)
 //   loads N                       (how many requests the page made beyond itself)
 //
 // and writes live.txt (the live region's text), saved.bin and saved-name.txt (the copy
-// offered as a file) and page.pdf (the page printed) into OUT_DIR.
+// offered as a file) and page.pdf (the page printed) into OUT_DIR; a run without
+// WebAssembly or JavaScript writes only text.txt, the page's text as it shows it.
 //
 // Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
 // STEPS_FILE holds one step a line: how, a space, and a JSON string:
@@ -58,6 +67,12 @@
 //   blur ""       the focus taken from the screen for a while and given back
 //   reload KEYS   the page reloaded, KEYS pressed as soon as its elements are there
 //   hide ""       the page hidden for a while and shown again (no checkpoint follows)
+//   print ""      the page printed as it stands, as the browser's own Print does (no
+//                 checkpoint follows)
+//   again HOW     once the run is over, a new one started: "enter", letters typed on the
+//                 screen and then Enter, or "button", Tab to Start again and Space on it
+//   bare WHAT     the only step: the page opened with "nowasm" (no WebAssembly), "csp" (a
+//                 policy that forbids it) or "nojs" (no JavaScript)
 'use strict';
 
 import fs from 'node:fs';
@@ -471,33 +486,53 @@ async function shortcutChecks(page) {
   for (const key of keys) out.push(`key-${key}`);
 }
 
-const browser = await puppeteer.launch({
-  browser: browserName, executablePath: executable, headless: true,
-  args: browserName === 'chrome' ? ['--no-sandbox'] : [],
-});
-try {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  // Whatever the page loads from beyond itself (it should load nothing): data: and
-  // blob: addresses are its own bytes.
-  const pageUrl = `file://${path.resolve(pageFile)}`;
-  const loads = [];
-  page.on('request', (request) => {
-    const url = request.url();
-    if (url !== pageUrl && !/^(data|blob):/.test(url)) loads.push(url);
-  });
-  // The print dialog, which a headless browser would hold the page in, only counted;
-  // the page's print layout is printed to PDF instead.
-  await page.evaluateOnNewDocument(() => {
-    window.talivornexaRecord = true;
-    window.printDialogs = 0;
-    window.print = () => { ++window.printDialogs; };
-    window.visibilityChanges = [];
-    document.addEventListener('visibilitychange',
-                              () => window.visibilityChanges.push(document.visibilityState));
-  });
-  await page.goto(pageUrl);
+// Tab pressed until the focus is on the element of this id (the page has few controls);
+// true when it got there.
+async function tabTo(page, id) {
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press('Tab');
+    if (await page.evaluate((id) => document.activeElement.id === id, id)) return true;
+  }
+  return false;
+}
+
+// Once the run is over: Tab to the save link, which Enter and Space each follow, then on
+// to Start again.
+async function controlChecks(page) {
+  await page.focus('#keys');
+  if (await tabTo(page, 'save')) {
+    await page.keyboard.press('Enter');
+    await page.keyboard.press(' ');
+  }
+  out.push(`save-activations ${await page.evaluate(() => window.saveClicks)}`);
+  out.push(`tab-reaches-again ${await tabTo(page, 'again') ? 1 : 0}`);
+}
+
+async function startAgain(page, how) {
+  if (how === 'enter') {
+    await page.focus('#keys');
+    // Typed for no run: the new one must not take them.
+    await page.keyboard.type('xyz');
+    await page.keyboard.press('Enter');
+    return;
+  }
+  await page.focus('#keys');
+  const reached = await tabTo(page, 'again');
+  out.push(`tab-reaches-again ${reached ? 1 : 0}`);
+  if (reached) await page.keyboard.press(' ');
+}
+
+// How many of the programs the page made are still alive after a collection.
+async function programsAlive(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  await session.send('HeapProfiler.collectGarbage');
+  return page.evaluate(() => window.programs.filter((program) => program.deref()).length);
+}
+
+// The steps in turn, each followed by a checkpoint but where said, then what the page
+// offers once the run is over.
+async function runSteps(page, errors, leaveDialogs) {
   await page.waitForFunction(() => window.talivornexa && window.talivornexa.firstFrameAt() !== null,
                              WAIT);
   await titleChecks(page);
@@ -506,6 +541,7 @@ try {
   // The first step is typed while the title still flashes: it waits for the name prompt.
   let enters = 0;
   let checkpoints = 0;
+  let printed = 0;
   for (const [k, step] of steps.entries()) {
     if (step.how === 'hide') {
       await hideAndShow(page);
@@ -513,6 +549,11 @@ try {
     }
     if (step.how === 'blur') {
       await blurAndFocus(page);
+      continue;
+    }
+    if (step.how === 'print') {
+      await page.pdf({path: path.join(outDir, `screen-${printed}.pdf`), format: 'a4'});
+      out.push(`printed ${printed++}`);
       continue;
     }
     if (step.how === 'paste') {
@@ -524,6 +565,8 @@ try {
       await composeKeys(page, step.keys);
     } else if (step.how === 'resize') {
       await scaleChecks(page, step.keys);
+    } else if (step.how === 'again') {
+      await startAgain(page, step.keys);
     } else if (step.how === 'reload') {
       const early = step.keys ? await page.evaluateOnNewDocument(typeEarly, step.keys) : null;
       await page.reload();
@@ -539,12 +582,14 @@ try {
     } else {
       await typeKeys(page, step.keys);
     }
-    if (step.how !== 'resize') enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
-    const last = k === steps.length - 1;
+    if (step.how !== 'resize' && step.how !== 'again') enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
+    // A new run started last is waited for at its first prompt.
+    const last = k === steps.length - 1 && step.how !== 'again';
     await page.waitForFunction((n, over) => {
       const t = window.talivornexa;
-      // Waiting for the next keys, or the run over once its last are in.
-      return t.entersTaken() === n && (t.waiting() || (over && !t.cursor().shown));
+      // Waiting for the next keys, or the run over once its last are in (Start again up).
+      return t.entersTaken() === n &&
+          (t.waiting() || (over && !t.cursor().shown) || !document.getElementById('end').hidden);
     }, WAIT, enters, last).catch(async (e) => {
       const state = await page.evaluate(() => ({enters: window.talivornexa.entersTaken(),
                                                  queued: window.talivornexa.keysQueued(), cursor: window.talivornexa.cursor(), screen: window.talivornexa.cells().map((c) => c.ch).join("")}));
@@ -581,14 +626,102 @@ try {
     fs.writeFileSync(path.join(outDir, 'saved-name.txt'), copy.name);
     out.push(`print-dialogs ${copy.dialogs}`);
     await page.pdf({path: path.join(outDir, 'page.pdf'), format: 'a4'});
+    await controlChecks(page);
   }
   await shortcutChecks(page);
   if (copy) await tabChecks(page);
   await paletteChecks(page);
   out.push(`canvas-colours ${[...colours].sort((a, b) => a - b).join(' ')}`);
+  const [icon, description] = await page.evaluate(() => [
+    /^data:/.test(document.querySelector('link[rel=icon]')?.href),
+    Boolean(document.querySelector('meta[name=description]')?.content),
+  ]);
+  out.push(`favicon-data ${icon ? 1 : 0}`, `description ${description ? 1 : 0}`);
+  out.push(`leave-dialogs ${leaveDialogs()}`);
+  if (browserName === 'chrome') out.push(`programs-alive ${await programsAlive(page)}`);
+}
+
+// A copy of the page under a Content-Security-Policy that lets its scripts run but not
+// WebAssembly, as a strict site's may.
+function withPolicy(file) {
+  const copy = path.join(outDir, 'policy.html');
+  const policy = '<meta http-equiv="Content-Security-Policy" content="script-src \'unsafe-inline\'">';
+  fs.writeFileSync(copy, fs.readFileSync(file, 'utf8').replace('<meta charset="utf-8">',
+                                                               `<meta charset="utf-8">${policy}`));
+  return copy;
+}
+
+const bare = steps.length === 1 && steps[0].how === 'bare' ? steps[0].keys : null;
+const browser = await puppeteer.launch({
+  browser: browserName, executablePath: executable, headless: true,
+  args: browserName === 'chrome'
+    ? ['--no-sandbox', ...(bare === 'nowasm' ? ['--js-flags=--jitless'] : [])] : [],
+  // Firefox under puppeteer leaves out the question before leaving unless told.
+  extraPrefsFirefox: {
+    'dom.disable_beforeunload': false,
+    ...(bare === 'nowasm' ? {'javascript.options.wasm': false} : {}),
+    ...(bare === 'nojs' ? {'javascript.enabled': false} : {}),
+  },
+});
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  let leaveDialogs = 0;
+  page.on('dialog', async (dialog) => {
+    if (dialog.type() !== 'beforeunload') {
+      errors.push(`a ${dialog.type()} dialog: ${dialog.message()}`);
+      await dialog.dismiss();
+      return;
+    }
+    ++leaveDialogs;
+    await dialog.accept();
+  });
+  // Whatever the page loads from beyond itself (it should load nothing): data: and
+  // blob: addresses are its own bytes.
+  const pageUrl = `file://${path.resolve(bare === 'csp' ? withPolicy(pageFile) : pageFile)}`;
+  const loads = [];
+  page.on('request', (request) => {
+    const url = request.url();
+    if (url !== pageUrl && !/^(data|blob):/.test(url)) loads.push(url);
+  });
+  // The print dialog, which a headless browser would hold the page in, only counted;
+  // the page's print layout is printed to PDF instead.
+  await page.evaluateOnNewDocument(() => {
+    window.talivornexaRecord = true;
+    window.printDialogs = 0;
+    window.print = () => { ++window.printDialogs; };
+    window.visibilityChanges = [];
+    document.addEventListener('visibilitychange',
+                              () => window.visibilityChanges.push(document.visibilityState));
+    // Each WebAssembly instance the page makes, held weakly.
+    window.programs = [];
+    if (window.WebAssembly) {
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = (...args) => instantiate(...args).then((made) => {
+        window.programs.push(new WeakRef(made.instance ?? made));
+        return made;
+      });
+    }
+    // The save link's activations counted; the file it offers is read below instead.
+    window.saveClicks = 0;
+    document.addEventListener('click', (event) => {
+      if (event.target.id !== 'save') return;
+      ++window.saveClicks;
+      event.preventDefault();
+    });
+  });
+  if (bare === 'nojs' && browserName === 'chrome') await page.setJavaScriptEnabled(false);
+  await page.goto(pageUrl);
+  if (bare === null) {
+    await runSteps(page, errors, () => leaveDialogs);
+  } else {
+    fs.writeFileSync(path.join(outDir, 'text.txt'), await page.$eval('body', (b) => b.innerText));
+  }
   out.push(`loads ${loads.length}`);
   if (loads.length) process.stderr.write(`the page loaded: ${loads.join(' ')}\n`);
-  if (errors.length) throw new Error(`the page failed: ${errors.join('; ')}`);
+  // Where the policy forbids WebAssembly, Firefox reports the refusal as the page's error.
+  if (errors.length && bare !== 'csp') throw new Error(`the page failed: ${errors.join('; ')}`);
 } finally {
   await browser.close();
 }

@@ -50,9 +50,12 @@ const Browser CHROMIUM{"Chromium", "chrome", "/usr/bin/chromium"};
 // ("\x7f" Backspace, "\x15" Ctrl-U, "\x17" Ctrl-W, "\x1b" Esc, "\x1bOP" F1), each reply
 // ended with "\r"; a paste of whole replies; a tap on the screen and keys from an on-screen
 // keyboard; a name from an input method; the window resized to each of `keys`' sizes; a
-// reload; the tab hidden and shown; the focus taken from the screen and given back.
+// reload; the tab hidden and shown; the focus taken from the screen and given back; the
+// page printed as it stands; a new run started once one is over ("enter" or "button"); the
+// page opened without WebAssembly or JavaScript ("nowasm" or "nojs").
 struct Step {
-    std::string how = "type";  // type, paste, touch, compose, resize, reload, hide or blur
+    // type, paste, touch, compose, resize, reload, hide, blur, print, again or bare
+    std::string how = "type";
     std::string keys;
     std::size_t steps = 0;  // how many of the run's steps are typed once it is
 };
@@ -148,16 +151,23 @@ std::string page_differs(const TerminalShot& page, const Screen& screen, bool cu
     return "";
 }
 
-// The whole run's replies, the last one asking for the printed copy.
-std::vector<std::string> printed_run_replies() {
+// The printed run's name: accents that UTF-8 and code page 437 both hold and that another
+// decoding would spell otherwise.
+const std::string PRINTED_NAME = "Zo\u00EB Ib\u00E1\u00F1ez";
+
+// The whole run's replies with that name, the last one asking for the printed copy.
+std::vector<std::string> printed_run_replies(const std::string& name = PRINTED_NAME) {
     std::vector<std::string> replies = whole_run_replies();
+    replies.front() = name;
     replies.back() = "y";
     return replies;
 }
 
-// The whole run's keys, F1 among them, step by step, the last one asking for the copy.
+// The whole run's keys, F1 among them, step by step, with that name, the last one asking
+// for the copy.
 std::vector<std::string> printed_run_keys() {
     std::vector<std::string> steps = whole_run_keys();
+    steps.front() = PRINTED_NAME + std::string(ENTER_KEY);
     steps.back() = "y" + std::string(ENTER_KEY);
     return steps;
 }
@@ -180,6 +190,16 @@ const std::vector<ScaleCase> SCALE_CASES{
     {200, 200, 100, 192, 107},
 };
 
+// The steps each followed by a checkpoint: all but hiding the page, taking its focus
+// away and printing it.
+std::vector<Step> checkpointed(const std::vector<Step>& steps) {
+    std::vector<Step> kept;
+    for (const Step& step : steps) {
+        if (step.how != "hide" && step.how != "blur" && step.how != "print") kept.push_back(step);
+    }
+    return kept;
+}
+
 // The windows' sizes as drive.mjs takes them.
 std::string window_sizes() {
     std::string sizes;
@@ -192,13 +212,14 @@ std::string window_sizes() {
 }
 
 // The steps typed as a user would: the first two with line editing on the way, the window
-// resized at the next prompt, a block of whole replies pasted at once, the rest typed as
-// they are.
+// resized at the next prompt, the page printed at a statement, a block of whole replies
+// pasted at once, the rest typed as they are.
+constexpr std::size_t PRINTED_AT = 5;
 std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
-    // Each edited step gives the reply the run expects.
+    // Each edited step gives the reply the run expects: Ctrl-U, Ctrl-W, Backspace; Esc.
     const std::map<std::size_t, std::string> edited{
-        {0, "Ann\x15Ro zz\x17\x7f" + steps[0].substr(2)},  // Ctrl-U, Ctrl-W, Backspace
-        {1, "77\x1b" + steps[1]},                          // Esc
+        {0, "Ann\x15" + steps[0].substr(0, 2) + " zz\x17\x7f" + steps[0].substr(2)},
+        {1, "77\x1b" + steps[1]},
     };
     constexpr std::size_t PASTED_FROM = 30;
     constexpr std::size_t PASTED_TO = 70;
@@ -206,6 +227,7 @@ std::vector<Step> typed_steps(const std::vector<std::string>& steps) {
     std::vector<Step> typed;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (i == RESIZED_AT) typed.push_back({"resize", window_sizes(), i});
+        if (i == PRINTED_AT) typed.push_back({"print", "", i});
         const bool pasted = i >= PASTED_FROM && i < PASTED_TO;
         if (pasted && (steps[i].find('\x1b') != std::string::npos || !steps[i].ends_with('\r'))) {
             throw std::logic_error("step " + std::to_string(i) + " is no whole reply to paste");
@@ -238,25 +260,39 @@ struct LinuxRun {
 
 LinuxRun linux_run(const std::vector<std::string>& replies) {
     ProgramSandbox sandbox;
-    const ProgramOutcome outcome = sandbox.run({"--plain"}, joined_lines(replies, "\n"));
+    // In UTF-8, as the page's copy is.
+    const ProgramOutcome outcome = sandbox.run({"--plain"}, joined_lines(replies, "\n"),
+                                               RunOptions{.environment = {"LC_ALL=C.UTF-8"}});
     LinuxRun run{outcome.out, ""};
     for (const auto& entry : fs::directory_iterator(sandbox.working_folder()))
         run.page = read_file(entry.path()).value_or("");
     return run;
 }
 
-// The printed PDF's lines rebuilt from where each word stands, a column being the width of
-// one character: a PDF holds no spaces, only positions. Shifted so that the leftmost
-// text stands in the first column; blank lines leave no trace.
-std::vector<std::string> pdf_lines(const fs::path& pdf, int& pages) {
+// What a printed PDF holds: its lines rebuilt from where each word stands, a column being
+// the width of one character (a PDF holds no spaces, only positions), shifted so that the
+// leftmost text stands in the first column, blank lines leaving no trace; its pages; how
+// wide a column is and how far right the text reaches, against the paper's width.
+struct PdfText {
+    std::vector<std::string> lines;
+    int pages = 0;
+    double column = 0;
+    double right = 0;
+    double paper_width = 0;
+};
+
+PdfText pdf_text(const fs::path& pdf) {
+    PdfText got;
     const TemporaryFolder folder;
     const fs::path text = folder.path / "bbox.html";
     const std::string command = "pdftotext -bbox '" + pdf.string() + "' '" + text.string() + "'";
-    if (std::system(command.c_str()) != 0) return {};
+    if (std::system(command.c_str()) != 0) return got;
     const std::string html = read_file(text).value_or("");
-    pages = 0;
+    std::smatch paper;
+    if (std::regex_search(html, paper, std::regex(R"re(<page width="([0-9.]+)")re")))
+        got.paper_width = std::stod(paper[1]);
     for (std::size_t at = 0; (at = html.find("<page ", at)) != std::string::npos; ++at)
-        ++pages;
+        ++got.pages;
     struct Word {
         double x_min, y_min, x_max;
         std::string text;
@@ -268,30 +304,33 @@ std::vector<std::string> pdf_lines(const fs::path& pdf, int& pages) {
          it != std::sregex_iterator(); ++it) {
         words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
     }
-    if (words.empty()) return {};
+    if (words.empty()) return got;
     double left = words[0].x_min;
     double width = 0;
     std::size_t characters = 0;
     for (const Word& w : words) {
         left = std::min(left, w.x_min);
+        got.right = std::max(got.right, w.x_max);
         width += w.x_max - w.x_min;
         characters += cp437::from_utf8(w.text).size();
     }
     const double column = width / static_cast<double>(characters);
+    got.column = column;
     // Each line's words by where they start; a line by where its words' tops are.
     std::map<long, std::map<double, std::string>> rows;
     for (const Word& w : words)
         rows[std::lround(w.y_min)][w.x_min] = w.text;
-    std::vector<std::string> lines;
     for (const auto& [top, row] : rows) {
-        std::string& line = lines.emplace_back();
+        std::string& line = got.lines.emplace_back();
         for (const auto& [x, text] : row) {
             const auto col = static_cast<std::size_t>(std::lround((x - left) / column));
-            if (line.size() < col) line.append(col - line.size(), ' ');
+            // Columns are characters, not UTF-8's bytes.
+            const std::size_t width = cp437::from_utf8(line).size();
+            if (width < col) line.append(col - width, ' ');
             line += text;
         }
     }
-    return lines;
+    return got;
 }
 
 // The page's lines with no blank ones, shifted as pdf_lines() shifts them.
@@ -335,7 +374,7 @@ TEST_P(WebPage, ShowsTheProgramsScreenAtEveryPromptAndAtTheEnd) {
     const PageRun& run = whole_run(GetParam());
     const std::vector<std::string> steps = printed_run_keys();
     const std::vector<Screen> screens = model_screens(steps);
-    const std::vector<Step> typed = typed_steps(steps);
+    const std::vector<Step> typed = checkpointed(typed_steps(steps));
     ASSERT_EQ(run.checkpoints.size(), typed.size());
     for (std::size_t k = 0; k < typed.size(); ++k) {
         const bool over = typed[k].steps == steps.size();
@@ -423,14 +462,18 @@ TEST_P(WebPage, PrintsTheLinuxPageOnOnePageAndOffersItsBytesAsAFile) {
         std::regex_match(run.saved_name, std::regex(R"(talivornexa-report-\d{8}-\d{6}\.txt)")))
         << run.saved_name;
     EXPECT_EQ(run.facts.at("print-dialogs"), std::vector<long>{1});
-    int pages = 0;
-    EXPECT_EQ(pdf_lines(run.pdf, pages), page_lines(linux().page));
-    EXPECT_EQ(pages, 1);
+    const PdfText printed = pdf_text(run.pdf);
+    EXPECT_EQ(printed.lines, page_lines(linux().page));
+    EXPECT_EQ(printed.pages, 1);
 }
 
-// Everything the page needs is in its one file: it works offline and from a disk.
+// Everything the page needs is in its one file: it works offline and from a disk; its icon
+// is its own, and it says what it is.
 TEST_P(WebPage, LoadsNothingBeyondItself) {
-    EXPECT_EQ(whole_run(GetParam()).facts.at("loads"), std::vector<long>{0});
+    const PageRun& run = whole_run(GetParam());
+    EXPECT_EQ(run.facts.at("loads"), std::vector<long>{0});
+    EXPECT_EQ(run.facts.at("favicon-data"), std::vector<long>{1});
+    EXPECT_EQ(run.facts.at("description"), std::vector<long>{1});
 }
 
 // Resized at a prompt, the screen is scaled anew and its pixels stay as they were (the
@@ -527,14 +570,113 @@ TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload
               std::vector<long>{static_cast<long>(keys[0].size())});
 
     const std::vector<Screen> screens = model_screens(keys);
-    std::vector<std::size_t> expected;
-    for (const Step& step : steps) {
-        if (step.how != "hide" && step.how != "blur") expected.push_back(step.steps);
-    }
+    const std::vector<Step> expected = checkpointed(steps);
     ASSERT_EQ(run->checkpoints.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
-        EXPECT_EQ(page_differs(run->checkpoints[k], screens[expected[k]], true), "")
+        EXPECT_EQ(page_differs(run->checkpoints[k], screens[expected[k].steps], true), "")
             << "checkpoint " << k;
+    }
+    // The reload mid-run asked first, and was let go on.
+    EXPECT_EQ(run->facts.at("leave-dialogs"), std::vector<long>{1});
+}
+
+// The browser's own Print at a statement: the screen's text as it stands, row by row.
+TEST_P(WebPage, PrintsTheScreensTextBeforeThereIsAPage) {
+    const PageRun& run = whole_run(GetParam());
+    ASSERT_EQ(run.facts.at("printed"), std::vector<long>{0});
+    const Screen& screen = model_screens(printed_run_keys())[PRINTED_AT];
+    std::string text;
+    for (int r = 1; r <= SCREEN_ROWS; ++r)
+        text += cp437::to_utf8(screen.row_text(r)) + "\n";
+    const PdfText printed = pdf_text(run.folder.path / "screen-0.pdf");
+    EXPECT_EQ(printed.lines, page_lines(text));
+    EXPECT_EQ(printed.pages, 1);
+}
+
+// A name too long for the paper's width, with accents: the saved copy is the Linux
+// program's to the byte, and on paper its line wraps with every word kept, all inside the
+// paper, in letters as wide as the whole run's.
+TEST_P(WebPage, PrintsALongNameWrappedAndWhole) {
+    std::string name = "Zo\u00EB Ib\u00E1\u00F1ez";
+    while (name.size() < 150)
+        name += " Fran\u00E7oise-H\u00E9l\u00E8ne";
+    const std::vector<std::string> replies = printed_run_replies(name);
+    const auto run = drive(GetParam(), {{"paste", joined_lines(replies, "\n"), replies.size()}});
+    const LinuxRun linux_copy = linux_run(replies);
+    ASSERT_TRUE(run->saved.has_value());
+    EXPECT_EQ(*run->saved, linux_copy.page);
+
+    const PdfText printed = pdf_text(run->pdf);
+    const auto words = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> all;
+        for (const std::string& line : lines) {
+            std::istringstream in(line);
+            for (std::string word; in >> word;)
+                all.push_back(word);
+        }
+        return all;
+    };
+    const std::vector<std::string> expected = page_lines(linux_copy.page);
+    EXPECT_EQ(words(printed.lines), words(expected));
+    EXPECT_GT(printed.lines.size(), expected.size());
+    constexpr double MARGIN = 15 / 25.4 * 72;  // the print style sheet's 15 mm, in points
+    EXPECT_LE(printed.right, printed.paper_width - MARGIN + 1);
+    EXPECT_NEAR(printed.column, pdf_text(whole_run(GetParam()).pdf).column, 0.01);
+}
+
+// Once the run is over, Tab reaches the save link, which Enter and Space each follow, and
+// Start again.
+TEST_P(WebPage, ReachesAndActivatesTheEndsControlsByKeyboard) {
+    const PageRun& run = whole_run(GetParam());
+    EXPECT_EQ(run.facts.at("save-activations"), std::vector<long>{2});
+    EXPECT_EQ(run.facts.at("tab-reaches-again"), std::vector<long>{1});
+}
+
+// Leaving mid-run asks first, and not once the run is over; after the closing screen,
+// Enter and Start again each begin a new run in the same page, the key that did so typed
+// into neither, and nothing of the runs before is kept.
+TEST_P(WebPage, AsksBeforeLeavingMidRunAndStartsAgainAtTheEnd) {
+    const std::vector<std::string> keys = whole_run_keys();
+    const std::vector<std::string>& replies = whole_run_replies();
+    const std::string rest =
+        joined_lines(std::vector<std::string>(replies.begin() + 1, replies.end()), "\n");
+    const Step name{"type", keys[0], 1};
+    const Step finish{"paste", rest, keys.size()};
+    std::vector<Step> steps{
+        name,   {"reload", "", 0},     name, finish, {"reload", "", 0},     name,
+        finish, {"again", "enter", 0}, name, finish, {"again", "button", 0}};
+    const auto run = drive(GetParam(), steps);
+    const std::vector<Screen> screens = model_screens(keys);
+    ASSERT_EQ(run->checkpoints.size(), steps.size());
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const bool over = steps[k].steps == keys.size();
+        EXPECT_EQ(
+            page_differs(
+                run->checkpoints[k],
+                over ? model_screen_after(typed_replies(replies)) : screens[steps[k].steps], !over),
+            "")
+            << "checkpoint " << k;
+    }
+    EXPECT_EQ(run->facts.at("leave-dialogs"), std::vector<long>{1});
+    EXPECT_EQ(run->facts.at("tab-reaches-again"), std::vector<long>{1});
+    // Of the programs made, only the running one is left once the page's garbage is
+    // collected (Chromium alone lets a test ask for that).
+    if (GetParam().name == CHROMIUM.name) {
+        EXPECT_EQ(run->facts.at("programs-alive"), std::vector<long>{1});
+    }
+}
+
+// Where the page cannot run the program it says so, and why, in words: a browser without
+// WebAssembly, a site's policy that forbids it, no JavaScript.
+TEST_P(WebPage, SaysWhatItNeedsWhereItCannotRun) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"nowasm", "needs WebAssembly"},
+        {"csp", "needs WebAssembly"},
+        {"nojs", "needs JavaScript and WebAssembly"}};
+    for (const auto& [what, said] : cases) {
+        const auto run = drive(GetParam(), {{"bare", what, 0}});
+        const std::string text = read_file(run->folder.path / "text.txt").value_or("");
+        EXPECT_NE(text.find(said), std::string::npos) << what << ": " << text;
     }
 }
 

@@ -12,7 +12,8 @@
 constexpr int VALUES_PER_CELL = sizeof(ConsoleCell) / sizeof(std::uint16_t);
 static_assert(VALUES_PER_CELL == 2);
 
-// The page's side is in web/page.js, as window.talivornexaPage.
+// The page's side is in web/page.js, as window.talivornexaPage, and web/start.js, as
+// window.talivornexaRun.
 // clang-format off
 EM_JS(void, page_draw, (const ConsoleCell* cells, int size, int first_row, int row, int col,
                        int cursor_shown), {
@@ -36,6 +37,9 @@ EM_JS(void, page_define_keys, (int shift, const char* keys, int size), {
 });
 EM_JS(void, page_plain_lines, (const char* text, int size), {
     window.talivornexaPage.plainLines(UTF8ToString(text, size));
+});
+EM_JS(void, page_run_over, (), {
+    window.talivornexaRun.over();
 });
 EM_JS(void, page_offer_copy, (const char* text, int size, const char* name, int name_size), {
     window.talivornexaPage.offerCopy(HEAPU8.slice(text, text + size),
@@ -91,6 +95,10 @@ void define_keys() {
 
 void plain_lines(std::string_view utf8) {
     page_plain_lines(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void run_over() {
+    page_run_over();
 }
 
 void offer_copy(std::string_view utf8, std::string_view file_name) {

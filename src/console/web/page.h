@@ -6,9 +6,10 @@
 
 #include "console/screen.h"
 
-// What the program asks of the web page it runs in (web/page.js): the cells to draw, the
-// keys typed, the plain lines for the live region and the printed page. A call that waits
-// suspends the program until the page answers, and the page goes on meanwhile.
+// What the program asks of the web page it runs in (web/page.js, web/start.js): the cells
+// to draw, the keys typed, the plain lines for the live region, the run's end and the
+// printed page. A call that waits suspends the program until the page answers, and the
+// page goes on meanwhile.
 namespace page {
 
 // Draws the screen, sending the page the rows that changed since the last draw; the
@@ -31,6 +32,9 @@ inline constexpr int KEY_KIND_SHIFT = 21;
 
 // Lines of the run as plain text (UTF-8) for the page's live region.
 void plain_lines(std::string_view utf8);
+
+// Tells the page the run is over: leaving it asks nothing now, and a new run may start.
+void run_over();
 
 // The printed page (UTF-8 lines ending in a form feed) for the page to print and to
 // offer as a file of this name.

@@ -15,4 +15,5 @@ void PageDisplay::pause(const Screen& screen, std::chrono::milliseconds duration
 
 void PageDisplay::finish(const Screen& screen) {
     page::draw(screen, false);
+    page::run_over();
 }
