@@ -268,6 +268,7 @@
 
   window.talivornexaPage = {
     draw,
+    fit,
     sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
     takeKey() {
       if (head === queue.length) return -1;

@@ -43,10 +43,18 @@
     window.addEventListener('beforeunload', askBeforeLeaving);
     let started = false;
     window.talivornexaProgram({
-      onRuntimeInitialized() { started = true; },
+      // Once it runs, the screen's own hint says where to type, and the screen has the
+      // room the words took.
+      onRuntimeInitialized() {
+        started = true;
+        status.hidden = true;
+        window.talivornexaPage.fit();
+      },
       onAbort() {
         stop('failed');
         status.textContent = started ? FAILED : NO_WEBASSEMBLY;
+        status.hidden = false;
+        window.talivornexaPage.fit();
       },
     }).catch(() => {});
     document.getElementById('keys').focus();
@@ -55,6 +63,7 @@
   function over() {
     stop('over');
     end.hidden = false;
+    window.talivornexaPage.fit();
   }
 
   // Once a run is over, Enter starts the next; on the page's own controls keys are the

@@ -478,7 +478,9 @@ async function shortcutChecks(page) {
     ['c', 'ctrl'], ['v', 'ctrl'], ['l', 'ctrl'], ['t', 'ctrl'], ['r', 'ctrl'], ['+', 'ctrl'],
     ['F5'], ['F12'], ['Tab'], ['ArrowLeft', 'alt'], ['d', 'alt'], ['a', 'meta'],
   ].map(([key, modifier]) => {
+    // As a key held down repeats it, so that the Enter starts no new run.
     const event = new KeyboardEvent('keydown', {key, cancelable: true, bubbles: true,
+      repeat: true,
       ctrlKey: modifier === 'ctrl', altKey: modifier === 'alt', metaKey: modifier === 'meta'});
     document.getElementById('keys').dispatchEvent(event);
     return `${modifier ? modifier + '-' : ''}${key} ${event.defaultPrevented ? 1 : 0}`;

@@ -576,8 +576,8 @@ TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload
         EXPECT_EQ(page_differs(run->checkpoints[k], screens[expected[k].steps], true), "")
             << "checkpoint " << k;
     }
-    // The reload mid-run asked first, and was let go on.
-    EXPECT_EQ(run->facts.at("leave-dialogs"), std::vector<long>{1});
+    // Each reload mid-run asked first, and was let go on.
+    EXPECT_EQ(run->facts.at("leave-dialogs"), std::vector<long>{2});
 }
 
 // The browser's own Print at a statement: the screen's text as it stands, row by row.
