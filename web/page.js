@@ -20,8 +20,6 @@
   const CURSOR_FIRST_LINE = 14;
   const CURSOR_LAST_LINE = 15;
   const CURSOR_HALF_PERIOD_MS = 8000 / 70;
-  // The live region keeps this many lines; older ones go.
-  const LIVE_LINES_KEPT = 5000;
   const PALETTE = [
     0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
     0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
@@ -38,7 +36,6 @@
   const image = context.createImageData(WIDTH, HEIGHT);
   const pixels = new Uint32Array(image.data.buffer);
   const input = document.getElementById('keys');
-  const live = document.getElementById('lines');
 
   // What the program last sent, and what the canvas shows of it.
   const cells = new Uint8Array(COLS * ROWS * 3);
@@ -46,6 +43,11 @@
   const cursor = {row: 1, col: 1, shown: false, lit: false};
   const record = window.talivornexaRecord ? {frames: [], keyLatencies: [], keyTimes: []} : null;
   let firstFrameAt = null;
+  // The live region, the line view and the reply field.
+  const lines = window.talivornexaLines({
+    screen: () => cellsOf(drawn),
+    keysQueued: () => queue.length - head,
+  });
 
   function drawCell(index, withCursor) {
     const ch = cells[index * 3];
@@ -184,6 +186,8 @@
   }
 
   function onKeyDown(event) {
+    // The page's own controls (the view switch, the saved copy) take their keys.
+    if (event.target instanceof Element && event.target.closest('button, a')) return;
     if (!kinds || event.isComposing || event.key === 'Unidentified' || event.key === 'Process') {
       return;
     }
@@ -214,40 +218,18 @@
     push(kind);
   }
 
+  // The field holds the reply as typed (web/lines.js): what its own editing changed is typed.
   function onInput() {
-    if (kinds && input.value) typeText(input.value);
-    input.value = '';
+    if (!kinds) return;
+    const {erase, text} = lines.replyEdit();
+    for (let i = 0; i < erase; ++i) push(kinds.Erase);
+    typeText(text);
   }
 
   function onPaste(event) {
     if (!kinds) return;
     event.preventDefault();
     typeText(event.clipboardData.getData('text/plain'));
-  }
-
-  // The live region: one element per line, each piece of a line its own text node, so
-  // that a screen reader reads out what is new.
-  let liveLine = null;
-  let liveLineOpen = false;
-  function plainLines(text) {
-    const pieces = text.split('\n');
-    pieces.forEach((piece, i) => {
-      if (i > 0) liveLineOpen = false;
-      if (piece === '' && i < pieces.length - 1 && liveLineOpen) return;
-      if (piece === '' && i === pieces.length - 1) return;
-      if (!liveLineOpen) {
-        liveLine = document.createElement('div');
-        live.appendChild(liveLine);
-        liveLineOpen = true;
-        if (live.childElementCount > LIVE_LINES_KEPT) live.firstElementChild.remove();
-      }
-      liveLine.appendChild(document.createTextNode(piece));
-    });
-  }
-
-  function liveText() {
-    const lines = [...live.children].map((line) => line.textContent);
-    return lines.join('\n') + (lines.length > 0 && !liveLineOpen ? '\n' : '');
   }
 
   // The printed page, laid out for the printer by the print style sheet, and the same
@@ -268,7 +250,10 @@
 
   window.talivornexaPage = {
     draw,
-    sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+    sleep: (ms) => {
+      lines.flush();
+      return new Promise((resolve) => setTimeout(resolve, ms));
+    },
     takeKey() {
       if (head === queue.length) return -1;
       const key = queue[head++];
@@ -279,7 +264,10 @@
       if (Math.floor(key / 2 ** keyShift) === kinds.Enter) ++entersTaken;
       return key;
     },
-    waitKey: () => new Promise((resolve) => { wake = resolve; }),
+    waitKey: () => {
+      lines.flush();
+      return new Promise((resolve) => { wake = resolve; });
+    },
     // Without the clamp that setTimeout has.
     yieldNow: () => new Promise((resolve) => {
       turns.push(resolve);
@@ -289,7 +277,8 @@
       keyShift = shift;
       kinds = given;
     },
-    plainLines,
+    plainLines: lines.add,
+    reply: lines.reply,
     offerCopy,
   };
 
@@ -311,7 +300,8 @@
     waiting: () => wake !== null && head === queue.length,
     entersTaken: () => entersTaken,
     keysQueued: () => queue.length - head,
-    liveText,
+    liveText: lines.text,
+    linesHeld: lines.held,
     firstFrameAt: () => firstFrameAt,
     record,
   };

@@ -23,9 +23,9 @@ add_custom_command(OUTPUT ${font_js}
 set(site ${CMAKE_BINARY_DIR}/site/index.html)
 add_custom_command(OUTPUT ${site}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web}/index.html.in -DSTYLE=${web}/style.css
-    -DFONT=${font_js} -DPAGE=${web}/page.js -DPROGRAM=$<TARGET_FILE:talivornexa>
+    -DFONT=${font_js} -DLINES=${web}/lines.js -DPAGE=${web}/page.js -DPROGRAM=$<TARGET_FILE:talivornexa>
     -DOUTPUT=${site} -P ${web}/assemble.cmake
-  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${web}/page.js
+  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${web}/lines.js ${web}/page.js
     ${web}/assemble.cmake VERBATIM)
 add_custom_target(talivornexa_site ALL DEPENDS ${site})
 

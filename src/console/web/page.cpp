@@ -34,6 +34,9 @@ EM_JS(void, page_define_keys, (int shift, int ch, int erase, int erase_word, int
 EM_JS(void, page_plain_lines, (const char* text, int size), {
     window.talivornexaPage.plainLines(UTF8ToString(text, size));
 });
+EM_JS(void, page_reply, (const char* text, int size, int number), {
+    window.talivornexaPage.reply(UTF8ToString(text, size), number !== 0);
+});
 EM_JS(void, page_offer_copy, (const char* text, int size, const char* name, int name_size), {
     window.talivornexaPage.offerCopy(HEAPU8.slice(text, text + size),
                                      UTF8ToString(name, name_size));
@@ -82,6 +85,10 @@ void define_keys() {
 
 void plain_lines(std::string_view utf8) {
     page_plain_lines(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void reply(std::string_view utf8, bool number) {
+    page_reply(utf8.data(), static_cast<int>(utf8.size()), number ? 1 : 0);
 }
 
 void offer_copy(std::string_view utf8, std::string_view file_name) {

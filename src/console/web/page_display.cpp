@@ -1,9 +1,19 @@
 #include "console/web/page_display.h"
 
+#include "console/cp437.h"
 #include "console/web/page.h"
 
 void PageDisplay::show(const Screen& screen) {
     page::draw(screen, true);
+}
+
+void PageDisplay::reply_typed(std::string_view reply, ReplyKind kind) {
+    number_ = kind == ReplyKind::Number;
+    page::reply(cp437::to_utf8(reply), number_);
+}
+
+void PageDisplay::after_input(const Screen& /*screen*/, bool /*echoed_by_terminal*/) {
+    page::reply({}, number_);
 }
 
 // A canvas is never written over, so there is nothing to redraw.

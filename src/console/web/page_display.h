@@ -7,8 +7,15 @@
 class PageDisplay : public Display {
   public:
     void show(const Screen& screen) override;
+    // The page's reply field holds the reply as typed, so that a screen reader can review it.
+    void reply_typed(std::string_view reply, ReplyKind kind) override;
+    void after_input(const Screen& screen, bool echoed_by_terminal) override;
     void redraw(const Screen& screen) override { show(screen); }
     void pause(const Screen& screen, std::chrono::milliseconds duration,
                const std::function<bool()>& redraw_typed) override;
     void finish(const Screen& screen) override;
+
+  private:
+    // Kept between prompts, so that an on-screen keyboard keeps its layout.
+    bool number_ = false;
 };
