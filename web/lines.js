@@ -87,8 +87,11 @@ window.talivornexaLines = (() => {
       line.style.background = hex(c.bg);
     }
 
+    // A line is a span, the lines of an addition parted by line breaks: the addition is one
+    // object of text to a screen reader, read whole (lines of their own elements are
+    // events of their own, of which it reads the last).
     function newLine(raw, now) {
-      const line = document.createElement('div');
+      const line = document.createElement('span');
       line.className = 'line';
       line.raw = raw;
       line.textContent = spoken(raw);
@@ -119,6 +122,7 @@ window.talivornexaLines = (() => {
         }
         if (last && piece === '') return;
         pending ??= document.createElement('div');
+        if (pending.firstChild) pending.appendChild(document.createElement('br'));
         const line = newLine(piece, now);
         pending.appendChild(line);
         if (last) open = line;
@@ -137,7 +141,7 @@ window.talivornexaLines = (() => {
       holdTimer = null;
       const now = noteScreen();
       for (const line of live.lastElementChild ? live.lastElementChild.children : []) {
-        if (line.raw.trim() !== '') paint(line, now);
+        if (line.raw && line.raw.trim() !== '') paint(line, now);
       }
       live.style.background = hex(screen()[screen().length - 1].bg);
       if (!pending) return;
@@ -145,9 +149,10 @@ window.talivornexaLines = (() => {
       pending = null;
       addition.className = 'addition';
       live.appendChild(addition);
-      lineCount += addition.childElementCount;
+      const count = (element) => element.getElementsByClassName('line').length;
+      lineCount += count(addition);
       while (lineCount > LINES_KEPT && live.firstElementChild !== addition) {
-        lineCount -= live.firstElementChild.childElementCount;
+        lineCount -= count(live.firstElementChild);
         live.firstElementChild.remove();
       }
       if (document.body.dataset.view === 'lines') input.scrollIntoView({block: 'end'});
@@ -155,7 +160,7 @@ window.talivornexaLines = (() => {
 
     // What the region holds, as lines.
     function text() {
-      const lines = [...live.querySelectorAll('.line')].map((line) => line.textContent);
+      const lines = [...live.getElementsByClassName('line')].map((line) => line.textContent);
       return lines.join('\n') + (lines.length > 0 && !open ? '\n' : '');
     }
 
@@ -178,8 +183,8 @@ window.talivornexaLines = (() => {
     input.addEventListener('compositionstart', () => { composing = true; });
     input.addEventListener('compositionend', () => { composing = false; });
     function reply(typed, number) {
-      input.inputMode = number ? 'numeric' : 'text';
-      input.enterKeyHint = 'go';
+      const mode = number ? 'numeric' : 'text';
+      if (input.inputMode !== mode) input.inputMode = mode;
       if (keysQueued() > 0 || composing) return;
       shown = typed;
       if (input.value !== typed) input.value = typed;
@@ -220,7 +225,5 @@ window.talivornexaLines = (() => {
     return {add, flush, text, reply, replyEdit, held: () => pending !== null};
   }
 
-  make.spoken = spoken;
-  make.edit = edit;
   return make;
 })();

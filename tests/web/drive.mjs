@@ -40,6 +40,8 @@
 // file) and page.pdf (the page printed) into OUT_DIR.
 //
 // Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
+// With TALIVORNEXA_WEB_SHOWN set the browser is shown on the display; with
+// TALIVORNEXA_WEB_SPOKEN_LOG, the page stays open at the end until that file stops growing.
 // STEPS_FILE holds one step a line: how, a space, and a JSON string:
 //   type KEYS     the keys typed, each reply ended with a line end; "\u007f" is Backspace,
 //                 "\u0015" Ctrl-U, "\u0017" Ctrl-W, "\u001b" Esc, "\u001bOP" F1
@@ -68,6 +70,8 @@ const WAIT = {timeout: 60000, polling: 20};
 // How long a hidden page is left hidden: long enough for the cursor's blink and the
 // title's frames to fall due meanwhile.
 const HIDDEN_MS = 500;
+// How long a screen reader's log must stay as it is for it to have said all.
+const QUIET_MS = 3000;
 const out = [];
 
 const steps = fs.readFileSync(stepsFile, 'utf8').split('\n').filter((l) => l).map((line) => {
@@ -337,7 +341,8 @@ async function switchView(page, keys) {
 }
 
 const browser = await puppeteer.launch({
-  browser: browserName, executablePath: executable, headless: true,
+  // Shown on a display (a screen reader's test) where TALIVORNEXA_WEB_SHOWN is set.
+  browser: browserName, executablePath: executable, headless: !process.env.TALIVORNEXA_WEB_SHOWN,
   args: browserName === 'chrome' ? ['--no-sandbox'] : [],
 });
 try {
@@ -457,6 +462,16 @@ try {
     fs.writeFileSync(path.join(outDir, 'saved-name.txt'), copy.name);
     out.push(`print-dialogs ${copy.dialogs}`);
     await page.pdf({path: path.join(outDir, 'page.pdf'), format: 'a4'});
+  }
+  // A screen reader's log (TALIVORNEXA_WEB_SPOKEN_LOG) given the time to catch up: the page
+  // stays open until nothing was added to it for a while.
+  const spokenLog = process.env.TALIVORNEXA_WEB_SPOKEN_LOG;
+  for (let size = -1, quiet = 0, waited = 0; spokenLog && quiet < QUIET_MS &&
+       waited < WAIT.timeout; waited += 100) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const now = fs.statSync(spokenLog).size;
+    quiet = now === size ? quiet + 100 : 0;
+    size = now;
   }
   await shortcutChecks(page);
   out.push(`loads ${loads.length}`);

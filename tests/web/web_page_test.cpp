@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 #include "support/node_script.h"
 #include "support/program_sandbox.h"
 #include "support/read_file.h"
+#include "support/scoped_env.h"
 #include "support/string_sink.h"
 #include "support/temporary_folder.h"
 #include "support/typed_run.h"
@@ -75,7 +77,9 @@ struct PageRun {
     TemporaryFolder folder;
 };
 
-std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& steps) {
+// `launcher`, when given, runs drive.mjs (its command line follows).
+std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& steps,
+                               const std::vector<std::string>& launcher = {}) {
     auto run = std::make_unique<PageRun>();
     const fs::path steps_file = run->folder.path / "steps";
     {
@@ -83,10 +87,14 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
         for (const Step& step : steps)
             out << step.how << " " << json_string(step.keys) << "\n";
     }
-    std::istringstream out(
-        run_node({"node", TALIVORNEXA_WEB_DRIVER, browser.puppeteer, browser.executable,
-                  TALIVORNEXA_WEB_PAGE, run->folder.path.string(), steps_file.string()},
-                 run->folder.path / "errors"));
+    std::vector<std::string> command = launcher;
+    for (const std::string& arg :
+         {std::string("node"), std::string(TALIVORNEXA_WEB_DRIVER), browser.puppeteer,
+          browser.executable, std::string(TALIVORNEXA_WEB_PAGE), run->folder.path.string(),
+          steps_file.string()}) {
+        command.push_back(arg);
+    }
+    std::istringstream out(run_node(command, run->folder.path / "errors"));
     std::string word;
     while (out >> word) {
         if (word == "checkpoint" || word == "frame" || word == "reloaded") {
@@ -468,7 +476,8 @@ TEST_P(WebPage, HoldsTheReplyAsTypedInTheReplyField) {
         for (std::size_t f1; (f1 = reply.find(F1_KEY)) != std::string::npos;)
             reply.erase(f1, std::string_view(F1_KEY).size());
         if (!reply.empty()) ++kept;
-        EXPECT_EQ(run.fields[k], reply) << "after step " << k << " (" << printable(typed[k].keys) << ")";
+        EXPECT_EQ(run.fields[k], reply)
+            << "after step " << k << " (" << printable(typed[k].keys) << ")";
     }
     EXPECT_EQ(kept, 2u);
 }
@@ -482,8 +491,8 @@ TEST_P(WebPage, GivesTheScoresAsATable) {
         const std::size_t at = linux().transcript.find("\n" + label);
         ASSERT_NE(at, std::string::npos) << label;
         const long score = std::stol(linux().transcript.substr(at + 1 + label.size()));
-        const std::string name = label.substr(label.find_first_not_of(' '),
-                                              bar - label.find_first_not_of(' '));
+        const std::string name =
+            label.substr(label.find_first_not_of(' '), bar - label.find_first_not_of(' '));
         const auto row = run.facts.find("score-" + name);
         ASSERT_NE(row, run.facts.end()) << name;
         EXPECT_EQ(row->second, std::vector<long>{score}) << name;
@@ -555,9 +564,9 @@ struct ViewCase {
     long width, height, ratio;
     bool lines;
 };
-const std::vector<ViewCase> VIEW_CASES{
-    {1280, 800, 1, false}, {844, 390, 3, true}, {800, 600, 1, false},
-    {320, 640, 1, true},   {1000, 700, 2, false}, {390, 844, 3, true}};
+const std::vector<ViewCase> VIEW_CASES{{1280, 800, 1, false}, {844, 390, 3, true},
+                                       {800, 600, 1, false},  {320, 640, 1, true},
+                                       {1000, 700, 2, false}, {390, 844, 3, true}};
 
 // In the lines the text is at least 16 CSS pixels, wrapped to the window, the reply field
 // in sight; the switch, reached from the reply field by keyboard, shows the screen, the
@@ -592,7 +601,8 @@ TEST_P(WebPage, ShowsTheLinesWhereTheScreenCannotBeReadAndSwitchesAtAnyTime) {
     const std::vector<std::string> keys{name, "7", "\r"};
     ASSERT_EQ(run->checkpoints.size(), keys.size() + 1);
     for (std::size_t k = 0; k < run->checkpoints.size(); ++k) {
-        const Screen screen = model_screen_after({keys.begin(), keys.begin() + static_cast<long>(k)});
+        const Screen screen =
+            model_screen_after({keys.begin(), keys.begin() + static_cast<long>(k)});
         EXPECT_EQ(page_differs(run->checkpoints[k], screen, true), "") << "checkpoint " << k;
     }
     EXPECT_EQ(run->fields, (std::vector<std::string>{"", "", "7", ""}));
@@ -657,6 +667,93 @@ TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(page_differs(run->checkpoints[k], screens[expected[k]], true), "")
             << "checkpoint " << k;
+    }
+}
+
+// What Orca spoke, from its debug log: each utterance, its lines and blanks run together.
+std::vector<std::string> orca_utterances(const std::string& log) {
+    std::vector<std::string> spoken;
+    const std::regex entry_start(R"(\n\d\d:\d\d:\d\d\.\d+ - )");
+    const std::string said = "SPEECH OUTPUT: '";
+    std::vector<std::size_t> starts;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry_start);
+         it != std::sregex_iterator(); ++it) {
+        starts.push_back(static_cast<std::size_t>(it->position()));
+    }
+    starts.push_back(log.size());
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        std::string entry = log.substr(starts[i], starts[i + 1] - starts[i]);
+        const std::size_t at = entry.find(said);
+        if (at == std::string::npos) continue;
+        entry.erase(0, at + said.size());
+        // The text, then its quote; the voice's settings after it in braces.
+        const std::size_t settings = entry.rfind("'{");
+        entry.erase(settings != std::string::npos ? settings : entry.rfind('\''));
+        std::istringstream words(entry);
+        std::string text;
+        for (std::string word; words >> word;)
+            text += (text.empty() ? "" : " ") + word;
+        spoken.push_back(text);
+    }
+    return spoken;
+}
+
+// A line as it is heard: its words, one blank between them.
+std::string heard(const std::string& line) {
+    std::istringstream words(spoken(line));
+    std::string text;
+    for (std::string word; words >> word;)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// Orca (Debian's, speaking through speech-dispatcher's dummy voice) reads Firefox ESR on a
+// display of its own while a whole run is typed. What it speaks holds every line of the
+// Linux program's --plain transcript of the same replies, in order; a line that ends with
+// the reply typed at it may come without it, which the reply field gave as it was typed.
+TEST(ScreenReader, OrcaSpeaksEveryLineOfTheRunInOrder) {
+    if (!fs::exists(TALIVORNEXA_WEB_PAGE)) GTEST_SKIP() << "the web page is not built (make web)";
+    if (!fs::exists("/usr/bin/orca") || !fs::exists("/usr/bin/Xvfb"))
+        GTEST_SKIP() << "Orca and Xvfb are not installed (scripts/deps.sh web)";
+    const std::vector<std::string> replies = whole_run_replies();
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        steps.push_back({"type", replies[i] + "\r", i + 1});
+    const TemporaryFolder folder;
+    const fs::path log = folder.path / "orca.log";
+    const ScopedEnv shown("TALIVORNEXA_WEB_SHOWN", "1");
+    const ScopedEnv spoken_log("TALIVORNEXA_WEB_SPOKEN_LOG", log.string());
+    const auto run = drive(FIREFOX, steps, {TALIVORNEXA_WEB_ORCA, log.string()});
+    const std::vector<std::string> utterances = orca_utterances(read_file(log).value_or(""));
+    std::string said;
+    for (const std::string& utterance : utterances)
+        said += utterance + " ";
+
+    // The replies as they stand on their lines, the keys that edited them applied.
+    std::set<std::string> typed;
+    for (const std::string& reply : replies) {
+        std::string shown;
+        for (const char c : reply) {
+            if (c != '\x7f')
+                shown += c;
+            else if (!shown.empty())
+                shown.pop_back();
+        }
+        typed.insert(shown);
+    }
+    std::istringstream transcript(linux_run(replies).transcript);
+    std::size_t at = 0;
+    for (std::string line; std::getline(transcript, line);) {
+        const std::string words = heard(line);
+        if (words.empty()) continue;
+        // A prompt's line, maybe without the reply typed at it.
+        const std::size_t last = words.rfind(' ');
+        const bool prompt = last != std::string::npos && typed.contains(words.substr(last + 1));
+        const std::string heard_words = prompt ? words.substr(0, last) : words;
+        const std::size_t found = said.find(heard_words, at);
+        ASSERT_NE(found, std::string::npos)
+            << "not spoken: '" << words << "', after: '" << said.substr(at, 200) << "'";
+        at = found + heard_words.size();
     }
 }
 

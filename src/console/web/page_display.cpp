@@ -8,12 +8,17 @@ void PageDisplay::show(const Screen& screen) {
 }
 
 void PageDisplay::reply_typed(std::string_view reply, ReplyKind kind) {
+    reply_ = reply;
     number_ = kind == ReplyKind::Number;
-    page::reply(cp437::to_utf8(reply), number_);
+}
+
+void PageDisplay::before_wait(const Screen& screen) {
+    show(screen);
+    page::reply(cp437::to_utf8(reply_), number_);
 }
 
 void PageDisplay::after_input(const Screen& /*screen*/, bool /*echoed_by_terminal*/) {
-    page::reply({}, number_);
+    reply_.clear();
 }
 
 // A canvas is never written over, so there is nothing to redraw.
@@ -25,4 +30,5 @@ void PageDisplay::pause(const Screen& screen, std::chrono::milliseconds duration
 
 void PageDisplay::finish(const Screen& screen) {
     page::draw(screen, false);
+    page::reply({}, number_);
 }
