@@ -1,7 +1,8 @@
 // The run as lines of text beside the canvas: the live region a screen reader reads, which
 // is also the line view shown where the screen's cells would be too small to read; the
 // reply field; the scores as a table; the switch between the screen and the lines.
-// web/page.js makes it with window.talivornexaLines(screen) and hands it the plain lines.
+// web/page.js makes it with window.talivornexaLines({screen, keysQueued}) (the cells shown,
+// how many keys wait for the program) and hands it the plain lines and the reply.
 'use strict';
 
 window.talivornexaLines = (() => {
@@ -71,8 +72,8 @@ window.talivornexaLines = (() => {
     let colours = new Map();
     let lineCount = 0;
 
-    function noteScreen() {
-      const now = rowColours(screen());
+    function noteScreen(cells) {
+      const now = rowColours(cells);
       // What left the screen since the last wait (a clear, a scroll) keeps its colours.
       colours = new Map([...colours, ...now]);
       if (colours.size > 4 * ROWS) colours = now;
@@ -103,7 +104,7 @@ window.talivornexaLines = (() => {
     // in, reaching the region as one addition when the program next waits.
     function add(text) {
       if (text === '') return;
-      const now = noteScreen();
+      const now = noteScreen(screen());
       const pieces = text.split('\n');
       const closed = [];
       pieces.forEach((piece, i) => {
@@ -139,11 +140,12 @@ window.talivornexaLines = (() => {
     function flush() {
       clearTimeout(holdTimer);
       holdTimer = null;
-      const now = noteScreen();
+      const cells = screen();
+      const now = noteScreen(cells);
       for (const line of live.lastElementChild ? live.lastElementChild.children : []) {
         if (line.raw && line.raw.trim() !== '') paint(line, now);
       }
-      live.style.background = hex(screen()[screen().length - 1].bg);
+      live.style.background = hex(cells[cells.length - 1].bg);
       if (!pending) return;
       const addition = pending;
       pending = null;

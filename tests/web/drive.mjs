@@ -21,6 +21,8 @@
 //   loads N                       (how many requests the page made beyond itself)
 //   additions N                   (at each checkpoint: how many elements were added to the
 //                                  live region so far)
+//   numeric 0|1                   (at each checkpoint: 1 when the reply field asks an
+//                                  on-screen keyboard for a number pad)
 //   axe-LABEL N                   (how many of axe-core's rules the page broke there)
 //   view-WxHxD LINES FONT WIDER FIELD
 //                                 (in a W x H window at D device pixels per CSS pixel: 1
@@ -434,11 +436,12 @@ try {
     }
     await page.waitForFunction(() => !window.talivornexa.linesHeld(), WAIT);
     await pageShot(page, `checkpoint ${checkpoints}`);
-    const [live, field, additions] = await page.evaluate(() => [window.talivornexa.liveText(),
-      document.getElementById('keys').value, window.liveAdditions]);
+    const [live, field, numeric, additions] = await page.evaluate(() => [
+      window.talivornexa.liveText(), document.getElementById('keys').value,
+      document.getElementById('keys').inputMode === 'numeric' ? 1 : 0, window.liveAdditions]);
     fs.writeFileSync(path.join(outDir, `live-${checkpoints}.txt`), live);
     fields.push(field);
-    out.push(`additions ${additions}`);
+    out.push(`additions ${additions}`, `numeric ${numeric}`);
     if (checkpoints++ === 0 && !last) {
       await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
       await page.waitForFunction(() => window.talivornexa.cursor().lit, WAIT);

@@ -464,7 +464,7 @@ TEST_P(WebPage, ReadsEachLineWhenItIsWrittenAndWhatComesTogetherAsOneAddition) {
 }
 
 // The reply field holds the reply as the run has it: empty after Enter, the kept text after
-// F1 asked for the scale.
+// F1 asked for the scale; its keyboard is a number pad where a number is asked.
 TEST_P(WebPage, HoldsTheReplyAsTypedInTheReplyField) {
     const PageRun& run = whole_run(GetParam());
     const std::vector<Step> typed = typed_steps(printed_run_keys());
@@ -480,6 +480,11 @@ TEST_P(WebPage, HoldsTheReplyAsTypedInTheReplyField) {
             << "after step " << k << " (" << printable(typed[k].keys) << ")";
     }
     EXPECT_EQ(kept, 2u);
+    // A number pad at a statement, letters for the hard copy question.
+    const std::vector<long>& numeric = run.facts.at("numeric");
+    ASSERT_EQ(numeric.size(), typed.size());
+    EXPECT_EQ(numeric[0], 1);
+    EXPECT_EQ(numeric[typed.size() - 2], 0);
 }
 
 // Beside the legend, the results' ten scores as a table, in the results' order.
@@ -606,6 +611,8 @@ TEST_P(WebPage, ShowsTheLinesWhereTheScreenCannotBeReadAndSwitchesAtAnyTime) {
         EXPECT_EQ(page_differs(run->checkpoints[k], screen, true), "") << "checkpoint " << k;
     }
     EXPECT_EQ(run->fields, (std::vector<std::string>{"", "", "7", ""}));
+    // A number pad at the statements, not for the name.
+    EXPECT_EQ(run->facts.at("numeric"), (std::vector<long>{0, 1, 1, 1}));
 }
 
 // The keys the run uses are kept from the browser; its shortcuts still work.
