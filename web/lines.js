@@ -28,7 +28,7 @@ window.talivornexaLines = (() => {
   const hex = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
 
   // Each row's text on the screen with its colours: those of its first letter, a blank
-  // row's background.
+  // row's (under "") those it was cleared in.
   function rowColours(cells) {
     const colours = new Map();
     const cols = cells.length / ROWS;
@@ -81,8 +81,9 @@ window.talivornexaLines = (() => {
     }
 
     function paint(line, now) {
+      // A line that came and went between two waits (a paste) takes a blank row's colours.
       const key = line.raw.trimEnd();
-      const c = now.get(key) || colours.get(key);
+      const c = now.get(key) || colours.get(key) || now.get('');
       if (!c) return;
       line.style.color = hex(c.fg);
       line.style.background = hex(c.bg);
@@ -157,7 +158,12 @@ window.talivornexaLines = (() => {
         lineCount -= count(live.firstElementChild);
         live.firstElementChild.remove();
       }
-      if (document.body.dataset.view === 'lines') input.scrollIntoView({block: 'end'});
+      if (document.body.dataset.view === 'lines') toTheEnd();
+    }
+
+    // The line view at its end: the last lines, the reply field, the scores.
+    function toTheEnd() {
+      document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
     }
 
     // What the region holds, as lines.
@@ -212,7 +218,7 @@ window.talivornexaLines = (() => {
       const view = chosen || (cellHeight() < SMALLEST_CELL ? 'lines' : 'screen');
       document.body.dataset.view = view;
       toggle.textContent = view === 'lines' ? 'Show the screen' : 'Show as lines';
-      if (view === 'lines') input.scrollIntoView({block: 'end'});
+      if (view === 'lines') toTheEnd();
     }
     toggle.addEventListener('click', () => {
       chosen = document.body.dataset.view === 'lines' ? 'screen' : 'lines';
