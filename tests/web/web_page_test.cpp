@@ -728,9 +728,9 @@ TEST(ScreenReader, OrcaSpeaksEveryLineOfTheRunInOrder) {
         steps.push_back({"type", replies[i] + "\r", i + 1});
     const TemporaryFolder folder;
     const fs::path log = folder.path / "orca.log";
-    const ScopedEnv shown("TALIVORNEXA_WEB_SHOWN", "1");
+    const ScopedEnv on_display("TALIVORNEXA_WEB_SHOWN", "1");
     const ScopedEnv spoken_log("TALIVORNEXA_WEB_SPOKEN_LOG", log.string());
-    const auto run = drive(FIREFOX, steps, {TALIVORNEXA_WEB_ORCA, log.string()});
+    drive(FIREFOX, steps, {TALIVORNEXA_WEB_ORCA, log.string()});
     const std::vector<std::string> utterances = orca_utterances(read_file(log).value_or(""));
     std::string said;
     for (const std::string& utterance : utterances)
