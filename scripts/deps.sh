@@ -32,9 +32,11 @@ for group in "${@:-test}"; do
     windows) packages+=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 zip unzip
       g++ pkg-config libncurses-dev libgtest-dev libvterm-dev tmux) ;;
     # The web page built with Emscripten, its font from GNU Unifont's .hex glyphs, and the
-    # browsers and PDF reader its tests drive.
+    # browsers and PDF reader its tests drive; the screen reader that reads it, on a display
+    # of its own, speaking to a voice that goes nowhere.
     web) packages+=(cmake make emscripten nodejs unifont python3 firefox-esr chromium
-      poppler-utils $(command -v npm >/dev/null || echo npm)) ;;
+      poppler-utils $(command -v npm >/dev/null || echo npm)
+      orca at-spi2-core speech-dispatcher xvfb dbus-daemon) ;;
     docs) packages+=(g++ pkg-config libvterm-dev tmux ansilove) ;;
     *) echo "deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac

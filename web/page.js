@@ -8,8 +8,6 @@
   const {COLS, ROWS, WIDTH, HEIGHT, CURSOR_HALF_PERIOD_MS, PALETTE, drawCell, Cursor} =
       window.talivornexaCells;
   const {namedKind, keyDownKeys, textKeys, EDIT_KINDS, ReplyField} = window.talivornexaKeys;
-  // The live region keeps this many lines; older ones go.
-  const LIVE_LINES_KEPT = 5000;
 
   const font = window.talivornexaFont;
   const glyphs = Uint8Array.from(atob(font.glyphs), (c) => c.charCodeAt(0));
@@ -19,7 +17,6 @@
   const image = context.createImageData(WIDTH, HEIGHT);
   const pixels = new Uint32Array(image.data.buffer);
   const input = document.getElementById('keys');
-  const live = document.getElementById('lines');
 
   // What the program has sent, which the canvas shows: each cell's character (Unicode) and
   // its attributes, the PC's.
@@ -31,6 +28,11 @@
   const glyphOf = new Map();
   font.unicode.forEach((ch, byte) => {
     if (!glyphOf.has(ch) || ch === byte) glyphOf.set(ch, byte);
+  });
+  // The live region, the line view and the reply field.
+  const lines = window.talivornexaLines({
+    screen: () => cellsOf(cells),
+    keysQueued: () => queue.length - head,
   });
 
   function drawAt(index) {
@@ -198,31 +200,6 @@
     restartBlink();
   }
 
-  // The live region: one element per line, each piece of a line its own text node, so
-  // that a screen reader reads out what is new.
-  let liveLine = null;
-  let liveLineOpen = false;
-  function plainLines(text) {
-    const pieces = text.split('\n');
-    pieces.forEach((piece, i) => {
-      if (i > 0) liveLineOpen = false;
-      if (piece === '' && i < pieces.length - 1 && liveLineOpen) return;
-      if (piece === '' && i === pieces.length - 1) return;
-      if (!liveLineOpen) {
-        liveLine = document.createElement('div');
-        live.appendChild(liveLine);
-        liveLineOpen = true;
-        if (live.childElementCount > LIVE_LINES_KEPT) live.firstElementChild.remove();
-      }
-      liveLine.appendChild(document.createTextNode(piece));
-    });
-  }
-
-  function liveText() {
-    const lines = [...live.children].map((line) => line.textContent);
-    return lines.join('\n') + (lines.length > 0 && !liveLineOpen ? '\n' : '');
-  }
-
   // The printed page, laid out for the printer by the print style sheet, and the same
   // bytes as a file to save. The program hands over its printer's page, which is UTF-8.
   function offerCopy(bytes, name) {
@@ -256,7 +233,7 @@
     queue.length = 0;
     head = 0;
     wake = null;
-    liveLineOpen = false;
+    lines.newRun();
     input.value = '';
     field.reset();
     const link = document.getElementById('save');
@@ -269,7 +246,10 @@
   window.talivornexaPage = {
     draw,
     fit,
-    sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+    sleep: (ms) => {
+      lines.flush();
+      return new Promise((resolve) => setTimeout(resolve, ms));
+    },
     takeKey() {
       if (head === queue.length) return -1;
       const [kind, ch] = queue[head++];
@@ -281,7 +261,10 @@
       if (number === kinds.Enter) ++entersTaken;
       return number * 2 ** keyShift + ch;
     },
-    waitKey: () => new Promise((resolve) => { wake = resolve; }),
+    waitKey: () => {
+      lines.flush();
+      return new Promise((resolve) => { wake = resolve; });
+    },
     yieldNow: window.talivornexaTurns.turnGiver(),
     defineKeys(shift, given) {
       keyShift = shift;
@@ -292,7 +275,12 @@
       promptKinds = new Set(given.keys.filter((row) => row.prompt).map((row) => row.kind));
       readPending();
     },
-    plainLines,
+    plainLines: lines.add,
+    // The reply as the program has it, which the field then holds.
+    reply(typed, number) {
+      lines.reply(typed, number);
+      if (!field.composing) field.reset(input.value);
+    },
     offerCopy,
     newRun,
   };
@@ -322,7 +310,8 @@
     keysTyped: () => keysTyped,
     started: () => kinds !== null,
     keysQueued: () => queue.length - head,
-    liveText,
+    liveText: lines.text,
+    linesHeld: lines.held,
     firstFrameAt: () => firstFrameAt,
     record,
   };

@@ -30,11 +30,11 @@ list(JOIN page_parts "," page_parts_joined)
 set(site ${CMAKE_BINARY_DIR}/site/index.html)
 add_custom_command(OUTPUT ${site}
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web}/index.html.in -DSTYLE=${web}/style.css
-    -DFONT=${font_js} -DPARTS=${page_parts_joined} -DPAGE=${web}/page.js -DPRINT=${web}/print.js
-    -DSTART=${web}/start.js -DPROGRAM=$<TARGET_FILE:talivornexa> -DOUTPUT=${site}
-    -P ${web}/assemble.cmake
-  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${page_parts}
-    ${web}/page.js ${web}/print.js ${web}/start.js ${web}/assemble.cmake VERBATIM)
+    -DFONT=${font_js} -DLINES=${web}/lines.js -DPARTS=${page_parts_joined} -DPAGE=${web}/page.js
+    -DPRINT=${web}/print.js -DSTART=${web}/start.js -DPROGRAM=$<TARGET_FILE:talivornexa>
+    -DOUTPUT=${site} -P ${web}/assemble.cmake
+  DEPENDS talivornexa ${font_js} ${web}/index.html.in ${web}/style.css ${web}/lines.js
+    ${page_parts} ${web}/page.js ${web}/print.js ${web}/start.js ${web}/assemble.cmake VERBATIM)
 add_custom_target(talivornexa_site ALL DEPENDS ${site})
 
 # Who made what the page holds, beside the page: the program's notice, then the font's.

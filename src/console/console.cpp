@@ -19,13 +19,18 @@ void Console::put_text(std::string_view text) {
 }
 
 std::string Console::ask_text(std::string_view prompt, PromptMode mode, const PromptKeys& keys) {
-    put_text(prompt);
-    if (mode == PromptMode::Question) put_text("? ");
-    return std::string(trim_blanks(read_reply(keys)));
+    return ask(prompt, mode, keys, ReplyKind::Text);
 }
 
 NumberReply Console::ask_number(std::string_view prompt, PromptMode mode, const PromptKeys& keys) {
-    return parse_number(ask_text(prompt, mode, keys));
+    return parse_number(ask(prompt, mode, keys, ReplyKind::Number));
+}
+
+std::string Console::ask(std::string_view prompt, PromptMode mode, const PromptKeys& keys,
+                         ReplyKind kind) {
+    put_text(prompt);
+    if (mode == PromptMode::Question) put_text("? ");
+    return std::string(trim_blanks(read_reply(keys, kind)));
 }
 
 void Console::pause(std::chrono::milliseconds duration) {
@@ -41,11 +46,12 @@ std::string Console::resumed_reply() {
     return line;
 }
 
-std::string Console::read_reply(const PromptKeys& keys) {
+std::string Console::read_reply(const PromptKeys& keys, ReplyKind kind) {
     std::string line = resumed_reply();
     display_.show(screen_);
     const auto before_wait = [this] { display_.before_wait(screen_); };
     for (;;) {
+        display_.reply_typed(line, kind);
         const Key key = keyboard_.next_key(before_wait);
         switch (key.kind) {
             case KeyKind::Char:

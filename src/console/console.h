@@ -63,7 +63,8 @@ class Console : public TextOutput {
     const Screen& screen() const { return screen_; }
 
   private:
-    std::string read_reply(const PromptKeys& keys);
+    std::string ask(std::string_view prompt, PromptMode mode, const PromptKeys& keys, ReplyKind kind);
+    std::string read_reply(const PromptKeys& keys, ReplyKind kind);
     std::string resumed_reply();
     void end_prompt(KeyKind key);
     static std::size_t word_length(std::string_view line);

@@ -2,8 +2,12 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 #include "console/screen.h"
+
+// What a prompt asks for.
+enum class ReplyKind { Text, Number };
 
 // Shows the screen to the user: on a terminal, or as plain lines. The screen tells it
 // about scrolls and clears; the console tells it when the user must see the screen.
@@ -17,6 +21,9 @@ class Display : public ScreenObserver {
     // The keyboard is about to block for more input: all that was written, echoed keys
     // included, must be visible now.
     virtual void before_wait(const Screen& screen) { show(screen); }
+    // The reply typed so far (code page 437) before each key is read, from the prompt's
+    // start on: for a view of the reply beside the screen.
+    virtual void reply_typed(std::string_view /*reply*/, ReplyKind) {}
     // After Enter ended a reply; `echoed_by_terminal` when the terminal showed it itself.
     virtual void after_input(const Screen&, bool /*echoed_by_terminal*/) {}
     // Ctrl-L at a prompt: the terminal may show anything, so every cell is drawn again.

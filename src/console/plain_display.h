@@ -24,6 +24,8 @@ class PlainDisplay : public Display {
     void before_scroll(const Screen& screen) override;
     void before_clear(const Screen& screen) override;
     void finish(const Screen& screen) override;
+    // Writes every row that holds text, past the cursor too: what a pause shows.
+    void write_shown(const Screen& screen) { write_rest(screen); }
 
   private:
     // Writes every cell not yet written before (row, col), not past it.

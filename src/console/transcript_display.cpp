@@ -30,6 +30,11 @@ void TranscriptDisplay::after_input(const Screen& screen, bool echoed_by_termina
 
 void TranscriptDisplay::pause(const Screen& screen, std::chrono::milliseconds duration,
                               const std::function<bool()>& redraw_typed) {
+    if (when_ == Lines::AtEachWait) {
+        lines_.write_shown(screen);
+        lines_.before_wait(screen);
+        transcript_.write(held_.take());
+    }
     shown_->pause(screen, duration, redraw_typed);
 }
 

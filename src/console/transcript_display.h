@@ -13,7 +13,8 @@
 // standard output when that is a file or a pipe (`> transcript.txt`, `| tee`). The lines
 // go out once the run is over: a reader that shows them on the same terminal would
 // otherwise write across the drawing. Where they go elsewhere (a web page's live region),
-// they go out at each wait instead.
+// they go out at each wait instead, a pause's whole screen too (the title is read as it
+// is shown).
 class TranscriptDisplay : public Display {
   public:
     enum class Lines { AtTheEnd, AtEachWait };
@@ -30,6 +31,9 @@ class TranscriptDisplay : public Display {
     void show(const Screen& screen) override;
     void before_resumed_reply(const Screen& screen) override;
     void before_wait(const Screen& screen) override;
+    void reply_typed(std::string_view reply, ReplyKind kind) override {
+        shown_->reply_typed(reply, kind);
+    }
     void after_input(const Screen& screen, bool echoed_by_terminal) override;
     void redraw(const Screen& screen) override { shown_->redraw(screen); }
     void pause(const Screen& screen, std::chrono::milliseconds duration,

@@ -107,6 +107,33 @@ TEST(ConsoleAsk, CtrlLAtATerminalRedrawsAndKeepsTheReplyTypedSoFar) {
     }
 }
 
+// Notes the reply as the console tells it before each key is read.
+class ReplyDisplay : public Display {
+  public:
+    void show(const Screen&) override {}
+    void finish(const Screen&) override {}
+    void reply_typed(std::string_view reply, ReplyKind kind) override {
+        replies.push_back((kind == ReplyKind::Number ? "number " : "text ") + std::string(reply));
+    }
+    std::vector<std::string> replies;
+};
+
+// From the prompt's start, the reply after each key that edits it, the kind of prompt with
+// it; a prompt that a prompt key ended starts again from what was typed.
+TEST(ConsoleAsk, TellsTheDisplayTheReplyAsTypedBeforeEachKey) {
+    ReplyDisplay display;
+    ScriptKeyboard keyboard("An\x7Fl\r1 2" + std::string(F1_KEY) + "\x17\x7F" + "3\r", true);
+    Console console(display, keyboard);
+    EXPECT_EQ(console.ask_text("Name", PromptMode::Question), "Al");
+    EXPECT_EQ(console.ask_number("Q", PromptMode::Question, {KeyKind::ShowScale}), NumberReply{});
+    console.resume_reply();
+    EXPECT_EQ(console.ask_number("Q", PromptMode::Question, {KeyKind::ShowScale}), NumberReply{13});
+    EXPECT_EQ(display.replies,
+              (std::vector<std::string>{"text ", "text A", "text An", "text A", "text Al",
+                                        "number ", "number 1", "number 1 ", "number 1 2",
+                                        "number 1 2", "number 1 ", "number 1", "number 13"}));
+}
+
 TEST(ConsoleAsk, APromptKeyEndsOnlyThePromptGivenItAndKeepsWhatWasTyped) {
     const struct {
         const char* what;

@@ -43,25 +43,48 @@ TEST(TranscriptDisplay, TheTerminalGetsEveryCallAndTheLinesComeOnceAtTheEnd) {
     EXPECT_EQ(transcript.data, "A\n");
 }
 
+// The lines for a reader beside the screen, such as a web page's live region.
+struct BesideTheScreen {
+    std::vector<std::string> calls;
+    StringSink lines;
+    TranscriptDisplay display{std::make_unique<NotingDisplay>(calls), lines, Charset{},
+                              TranscriptDisplay::Lines::AtEachWait};
+    Screen screen;
+};
+
 // For a reader beside the screen (a web page's live region) the lines go out at each wait,
 // the prompt with them, and what is left at the end.
 TEST(TranscriptDisplay, LinesForAReaderBesideTheScreenGoOutAtEachWait) {
-    std::vector<std::string> calls;
-    StringSink lines;
-    TranscriptDisplay display(std::make_unique<NotingDisplay>(calls), lines, Charset{},
-                              TranscriptDisplay::Lines::AtEachWait);
-    Screen screen;
+    BesideTheScreen f;
     for (const char c : std::string("Name? "))
-        screen.put_char(static_cast<unsigned char>(c));
-    display.show(screen);
-    display.before_wait(screen);
-    EXPECT_EQ(lines.data, "Name? ");
-    screen.put_char('A');
-    screen.new_line();
-    display.after_input(screen, false);
-    screen.put_char('B');
-    display.finish(screen);
-    EXPECT_EQ(lines.data, "Name? A\nB\n");
+        f.screen.put_char(static_cast<unsigned char>(c));
+    f.display.show(f.screen);
+    f.display.before_wait(f.screen);
+    EXPECT_EQ(f.lines.data, "Name? ");
+    f.screen.put_char('A');
+    f.screen.new_line();
+    f.display.after_input(f.screen, false);
+    f.screen.put_char('B');
+    f.display.finish(f.screen);
+    EXPECT_EQ(f.lines.data, "Name? A\nB\n");
+}
+
+// A pause shows the reader beside the screen all it holds, below the cursor too (the
+// title's credits while the title is shown), each row once.
+TEST(TranscriptDisplay, APauseSendsAReaderBesideTheScreenAllItShows) {
+    BesideTheScreen f;
+    f.screen.locate(3, 1);
+    f.screen.put_char('C');
+    f.screen.locate(2, 1);
+    f.screen.put_char('T');
+    f.display.pause(f.screen, std::chrono::milliseconds(1), {});
+    EXPECT_EQ(f.lines.data, "\nT\nC\n");
+    f.display.pause(f.screen, std::chrono::milliseconds(1), {});
+    f.screen.locate(4, 1);
+    f.screen.put_char('N');
+    f.display.finish(f.screen);
+    EXPECT_EQ(f.lines.data, "\nT\nC\nN\n");
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"pause", "pause", "finish"}));
 }
 
 }  // namespace

@@ -45,12 +45,32 @@
 //   favicon-data 0|1, description 0|1  (the page's icon is its own data, it describes itself)
 //   key-NAME 0|1                  (whether the page kept that key from the browser)
 //   loads N                       (how many requests the page made beyond itself)
+//   additions N                   (at each checkpoint: how many elements were added to the
+//                                  live region so far)
+//   numeric 0|1                   (at each checkpoint: 1 when the reply field asks an
+//                                  on-screen keyboard for a number pad)
+//   axe-LABEL N                   (how many of axe-core's rules the page broke there)
+//   view-WxHxD LINES FONT WIDER FIELD
+//                                 (in a W x H window at D device pixels per CSS pixel: 1
+//                                  when the lines are shown, their font size in CSS pixels,
+//                                  1 when the page is wider than the window, 1 when the
+//                                  reply field is seen)
+//   switched BEFORE AFTER FOCUS KEPT
+//                                 (the view switch reached from the reply field with
+//                                  Shift-Tab and pressed with Enter: the view before and
+//                                  after it, 1 for the lines; 1 when the reply field has the
+//                                  focus again, 1 when it still holds the half-typed reply)
+//   score-CATEGORY N              (the scores table's rows, once the run is over)
 //
-// and writes live.txt (the live region's text), saved.bin and saved-name.txt (the copy
-// offered as a file) and page.pdf (the page printed) into OUT_DIR; a run without
-// WebAssembly or JavaScript writes only text.txt, the page's text as it shows it.
+// and writes live.txt (the live region's text), live-title.txt and live-K.txt (its text
+// during the title and at checkpoint K), fields.txt (the reply field's value at each
+// checkpoint, one a line), saved.bin and saved-name.txt (the copy offered as a file) and
+// page.pdf (the page printed) into OUT_DIR; a run without WebAssembly or JavaScript writes
+// only text.txt, the page's text as it shows it.
 //
 // Usage: node drive.mjs BROWSER EXECUTABLE PAGE_FILE OUT_DIR STEPS_FILE
+// With TALIVORNEXA_WEB_SHOWN set the browser is shown on the display; with
+// TALIVORNEXA_WEB_SPOKEN_LOG, the page stays open at the end until that file stops growing.
 // STEPS_FILE holds one step a line: how, a space, and a JSON string:
 //   press [SENT, KEY]  (first, no step) a key pressed by the browser's name KEY where
 //                 the keys typed hold SENT, what a terminal sends for it ("\u001bOP" F1)
@@ -73,17 +93,27 @@
 //                 screen and then Enter, or "button", Tab to Start again and Space on it
 //   bare WHAT     the only step: the page opened with "nowasm" (no WebAssembly), "csp" (a
 //                 policy that forbids it) or "nojs" (no JavaScript)
+//   axe LABEL     axe-core's WCAG 2.2 A and AA and best-practice rules run on the page once
+//                 it waits (at once for "title"; no checkpoint follows)
+//   view SIZES    the window resized to each "WxH" or "WxHxD" (D device pixels per CSS
+//                 pixel) in turn, and the view seen in each
+//   switch KEYS   the keys typed (a half reply), then the view switch used from the keyboard
 'use strict';
 
 import fs from 'node:fs';
 import path from 'node:path';
+import {createRequire} from 'node:module';
 import puppeteer from 'puppeteer-core';
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core'), 'utf8');
 
 const [browserName, executable, pageFile, outDir, stepsFile] = process.argv.slice(2);
 const WAIT = {timeout: 60000, polling: 20};
 // How long a hidden page is left hidden: long enough for the cursor's blink and the
 // title's frames to fall due meanwhile.
 const HIDDEN_MS = 500;
+// How long a screen reader's log must stay as it is for it to have said all.
+const QUIET_MS = 3000;
 const out = [];
 
 const lines = fs.readFileSync(stepsFile, 'utf8').split('\n').filter((l) => l).map((line) => {
@@ -532,6 +562,59 @@ async function programsAlive(page) {
   return page.evaluate(() => window.programs.filter((program) => program.deref()).length);
 }
 
+// axe-core's rules of WCAG 2.2 A and AA, and its best practices, run on the page as it is.
+async function axeCheck(page, label) {
+  if (label !== 'title') await page.waitForFunction(() => window.talivornexa.waiting() ||
+                                                           !window.talivornexa.cursor().shown, WAIT);
+  const violations = await page.evaluate(async (source) => {
+    if (!window.axe) (0, eval)(source);
+    const result = await window.axe.run(document, {runOnly: {type: 'tag', values: [
+      'wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa', 'best-practice']}});
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
+  }, axeSource);
+  for (const v of violations) process.stderr.write(`axe at ${label}: ${v}\n`);
+  out.push(`axe-${label} ${violations.length}`);
+}
+
+// The view the page takes in each window: the lines where the screen would be too small.
+async function viewChecks(page, sizes) {
+  for (const size of sizes.split(' ')) {
+    const [width, height, ratio = 1] = size.split('x').map(Number);
+    await page.setViewport({width, height, deviceScaleFactor: ratio});
+    await page.waitForFunction((w, h) => window.innerWidth === w && window.innerHeight === h,
+                               WAIT, width, height);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    const seen = await page.evaluate(() => {
+      const lines = document.body.dataset.view === 'lines';
+      const field = document.getElementById('keys').getBoundingClientRect();
+      return [lines ? 1 : 0,
+        parseFloat(getComputedStyle(document.getElementById('lines')).fontSize),
+        document.documentElement.scrollWidth > window.innerWidth ? 1 : 0,
+        lines && field.width > 40 && field.bottom <= window.innerHeight && field.top >= 0 ? 1 : 0];
+    });
+    out.push(`view-${width}x${height}x${ratio} ${seen.join(' ')}`);
+  }
+}
+
+async function switchView(page, keys) {
+  await typeKeys(page, keys);
+  await page.waitForFunction((k) => document.getElementById('keys').value === k, WAIT, keys)
+      .catch(() => {});
+  const view = () => page.evaluate(() => (document.body.dataset.view === 'lines' ? 1 : 0));
+  const before = await view();
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const reached = await page.evaluate(() => document.activeElement.id);
+  if (reached !== 'view') throw new Error(`Shift-Tab from the reply reached "${reached}"`);
+  await page.keyboard.press('Enter');
+  const after = await view();
+  const [focus, kept] = await page.evaluate((k) => [
+    document.activeElement.id === 'keys' ? 1 : 0,
+    document.getElementById('keys').value === k ? 1 : 0], keys);
+  out.push(`switched ${before} ${after} ${focus} ${kept}`);
+}
+
 // The steps in turn, each followed by a checkpoint but where said, then what the page
 // offers once the run is over.
 async function runSteps(page, errors, leaveDialogs) {
@@ -539,6 +622,9 @@ async function runSteps(page, errors, leaveDialogs) {
                              WAIT);
   await titleChecks(page);
   await canvasChecks(page);
+  fs.writeFileSync(path.join(outDir, 'live-title.txt'),
+                   await page.evaluate(() => window.talivornexa.liveText()));
+  const fields = [];
 
   // The first step is typed while the title still flashes: it waits for the name prompt.
   let enters = 0;
@@ -558,6 +644,10 @@ async function runSteps(page, errors, leaveDialogs) {
       out.push(`printed ${printed++}`);
       continue;
     }
+    if (step.how === 'axe') {
+      await axeCheck(page, step.keys);
+      continue;
+    }
     if (step.how === 'paste') {
       out.push(`answered-during-paste ${await pasteKeys(page, step.keys) ? 1 : 0}`);
     } else if (step.how === 'touch') {
@@ -569,6 +659,10 @@ async function runSteps(page, errors, leaveDialogs) {
       await scaleChecks(page, step.keys);
     } else if (step.how === 'again') {
       await startAgain(page, step.keys);
+    } else if (step.how === 'view') {
+      await viewChecks(page, step.keys);
+    } else if (step.how === 'switch') {
+      await switchView(page, step.keys);
     } else if (step.how === 'reload') {
       const early = step.keys ? await page.evaluateOnNewDocument(typeEarly, step.keys) : null;
       await page.reload();
@@ -584,9 +678,12 @@ async function runSteps(page, errors, leaveDialogs) {
     } else {
       await typeKeys(page, step.keys);
     }
-    if (step.how !== 'resize' && step.how !== 'again') enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
+    if (!['resize', 'again', 'view'].includes(step.how)) {
+      enters += (step.keys.match(/\r\n|\r|\n/g) || []).length;
+    }
     // A new run started last is waited for at its first prompt.
-    const last = k === steps.length - 1 && step.how !== 'again';
+    const last = step.how !== 'again' &&
+        steps.slice(k + 1).every((s) => s.how === 'axe' || s.how === 'hide');
     await page.waitForFunction((n, over) => {
       const t = window.talivornexa;
       // Waiting for the next keys, or the run over once its last are in (Start again up).
@@ -603,8 +700,15 @@ async function runSteps(page, errors, leaveDialogs) {
       const frames = await page.evaluate(() => window.talivornexa.frames());
       titleFrames(frames).forEach((f, i) => shot(`frame ${i}`, f.cells, f.cursor));
     }
+    await page.waitForFunction(() => !window.talivornexa.linesHeld(), WAIT);
     await pageShot(page, `checkpoint ${checkpoints}`);
     out.push(`live-length ${await page.evaluate(() => window.talivornexa.liveText().length)}`);
+    const [live, field, numeric, additions] = await page.evaluate(() => [
+      window.talivornexa.liveText(), document.getElementById('keys').value,
+      document.getElementById('keys').inputMode === 'numeric' ? 1 : 0, window.liveAdditions]);
+    fs.writeFileSync(path.join(outDir, `live-${checkpoints}.txt`), live);
+    fields.push(field);
+    out.push(`additions ${additions}`, `numeric ${numeric}`);
     await canvasChecks(page);
     if (checkpoints === 0 && !last) {
       await page.waitForFunction(() => !window.talivornexa.cursor().lit, WAIT);
@@ -617,6 +721,10 @@ async function runSteps(page, errors, leaveDialogs) {
   }
 
   fs.writeFileSync(path.join(outDir, 'live.txt'), await page.evaluate(() => window.talivornexa.liveText()));
+  fs.writeFileSync(path.join(outDir, 'fields.txt'), fields.map((f) => f + '\n').join(''));
+  const scores = await page.evaluate(() => [...document.querySelectorAll('#scores tbody tr')]
+      .map((row) => [...row.cells].map((cell) => cell.textContent)));
+  for (const [category, score] of scores) out.push(`score-${category} ${score}`);
   const copy = await page.evaluate(async () => {
     const link = document.getElementById('save');
     if (document.getElementById('copy').hidden) return null;
@@ -629,6 +737,16 @@ async function runSteps(page, errors, leaveDialogs) {
     out.push(`print-dialogs ${copy.dialogs}`);
     await page.pdf({path: path.join(outDir, 'page.pdf'), format: 'a4'});
     await controlChecks(page);
+  }
+  // A screen reader's log (TALIVORNEXA_WEB_SPOKEN_LOG) given the time to catch up: the page
+  // stays open until nothing was added to it for a while.
+  const spokenLog = process.env.TALIVORNEXA_WEB_SPOKEN_LOG;
+  for (let size = -1, quiet = 0, waited = 0; spokenLog && quiet < QUIET_MS &&
+       waited < WAIT.timeout; waited += 100) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const now = fs.statSync(spokenLog).size;
+    quiet = now === size ? quiet + 100 : 0;
+    size = now;
   }
   await shortcutChecks(page);
   if (copy) await tabChecks(page);
@@ -655,7 +773,8 @@ function withPolicy(file) {
 
 const bare = steps.length === 1 && steps[0].how === 'bare' ? steps[0].keys : null;
 const browser = await puppeteer.launch({
-  browser: browserName, executablePath: executable, headless: true,
+  // Shown on a display (a screen reader's test) where TALIVORNEXA_WEB_SHOWN is set.
+  browser: browserName, executablePath: executable, headless: !process.env.TALIVORNEXA_WEB_SHOWN,
   args: browserName === 'chrome'
     ? ['--no-sandbox', ...(bare === 'nowasm' ? ['--js-flags=--jitless'] : [])] : [],
   // Firefox under puppeteer leaves out the question before leaving unless told.
@@ -696,6 +815,13 @@ try {
     window.visibilityChanges = [];
     document.addEventListener('visibilitychange',
                               () => window.visibilityChanges.push(document.visibilityState));
+    // Each element added to the live region itself (a screen reader reads each addition).
+    window.liveAdditions = 0;
+    new MutationObserver((records) => {
+      for (const r of records) {
+        if (r.target.id === 'lines') window.liveAdditions += r.addedNodes.length;
+      }
+    }).observe(document, {childList: true, subtree: true});
     // Each WebAssembly instance the page makes, held weakly.
     window.programs = [];
     if (window.WebAssembly) {

@@ -10,16 +10,21 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/plain_display.h"
+#include "content/value_category.h"
 #include "support/json_string.h"
 #include "support/node_script.h"
 #include "support/program_sandbox.h"
 #include "support/read_file.h"
+#include "support/scoped_env.h"
+#include "support/string_sink.h"
 #include "support/temporary_folder.h"
 #include "support/typed_run.h"
 
@@ -67,13 +72,18 @@ struct PageRun {
     std::vector<TerminalShot> reloaded_frames;
     std::map<std::string, std::vector<long>> facts;  // each report line by its first word
     std::string live_text;
+    std::string live_at_title;
+    std::vector<std::string> live_at;  // at each checkpoint
+    std::vector<std::string> fields;   // the reply field's value at each checkpoint
     std::optional<std::string> saved;
     std::string saved_name;
     fs::path pdf;
     TemporaryFolder folder;
 };
 
-std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& steps) {
+// `launcher`, when given, runs drive.mjs (its command line follows).
+std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& steps,
+                               const std::vector<std::string>& launcher = {}) {
     auto run = std::make_unique<PageRun>();
     const fs::path steps_file = run->folder.path / "steps";
     {
@@ -86,10 +96,14 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
         for (const Step& step : steps)
             out << step.how << " " << json_string(step.keys) << "\n";
     }
-    std::istringstream out(
-        run_node({"node", TALIVORNEXA_WEB_DRIVER, browser.puppeteer, browser.executable,
-                  TALIVORNEXA_WEB_PAGE, run->folder.path.string(), steps_file.string()},
-                 run->folder.path / "errors"));
+    std::vector<std::string> command = launcher;
+    for (const std::string& arg :
+         {std::string("node"), std::string(TALIVORNEXA_WEB_DRIVER), browser.puppeteer,
+          browser.executable, std::string(TALIVORNEXA_WEB_PAGE), run->folder.path.string(),
+          steps_file.string()}) {
+        command.push_back(arg);
+    }
+    std::istringstream out(run_node(command, run->folder.path / "errors"));
     std::string word;
     while (out >> word) {
         if (word == "checkpoint" || word == "frame" || word == "reloaded") {
@@ -116,6 +130,14 @@ std::unique_ptr<PageRun> drive(const Browser& browser, const std::vector<Step>& 
             values.push_back(value);
     }
     run->live_text = read_file(run->folder.path / "live.txt").value_or("");
+    run->live_at_title = read_file(run->folder.path / "live-title.txt").value_or("");
+    for (std::size_t k = 0; k < run->checkpoints.size(); ++k) {
+        run->live_at.push_back(
+            read_file(run->folder.path / ("live-" + std::to_string(k) + ".txt")).value_or(""));
+    }
+    std::istringstream fields(read_file(run->folder.path / "fields.txt").value_or(""));
+    for (std::string field; std::getline(fields, field);)
+        run->fields.push_back(field);
     run->saved = read_file(run->folder.path / "saved.bin");
     run->saved_name = read_file(run->folder.path / "saved-name.txt").value_or("");
     run->pdf = run->folder.path / "page.pdf";
@@ -149,6 +171,39 @@ std::string page_differs(const TerminalShot& page, const Screen& screen, bool cu
         return std::string("the cursor is ") + (cursor_shown ? "hidden" : "shown");
     }
     return "";
+}
+
+// The plain lines as a screen reader is given them: the box drawing and blocks (U+2500 to
+// U+259F) left out, and a line that held nothing else blank.
+std::string spoken(const std::string& lines) {
+    const auto drawing = [](std::string_view at) {
+        return at.size() >= 3 && at[0] == '\xE2' &&
+               (at[1] == '\x94' || at[1] == '\x95' ||
+                (at[1] == '\x96' && static_cast<unsigned char>(at[2]) <= 0x9F));
+    };
+    std::string out;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        std::string words;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (drawing(std::string_view(line).substr(i))) {
+                i += 2;
+            } else {
+                words += line[i];
+            }
+        }
+        const bool blank = words.find_first_not_of(' ') == std::string::npos;
+        out += (words != line && blank ? "" : words) + "\n";
+    }
+    if (!lines.empty() && !lines.ends_with('\n')) out.pop_back();
+    return out;
+}
+
+// Without the blanks and line ends at its end.
+std::string trimmed_end(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text;
 }
 
 // The printed run's name: accents that UTF-8 and code page 437 both hold and that another
@@ -195,7 +250,8 @@ const std::vector<ScaleCase> SCALE_CASES{
 std::vector<Step> checkpointed(const std::vector<Step>& steps) {
     std::vector<Step> kept;
     for (const Step& step : steps) {
-        if (step.how != "hide" && step.how != "blur" && step.how != "print") kept.push_back(step);
+        if (step.how != "hide" && step.how != "blur" && step.how != "print" && step.how != "axe")
+            kept.push_back(step);
     }
     return kept;
 }
@@ -438,10 +494,11 @@ TEST_P(WebPage, IsSentOnlyTheRowsThatChanged) {
 }
 
 // The live region holds the plain lines of the same keys typed (F1's scale among them),
-// and where no F1 is typed those are the Linux program's --plain transcript.
+// and where no F1 is typed those are the Linux program's --plain transcript; the box
+// drawing is left out.
 TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameKeys) {
     const PageRun& run = whole_run(GetParam());
-    EXPECT_EQ(run.live_text, model_plain_lines(joined(printed_run_keys()), true));
+    EXPECT_EQ(run.live_text, spoken(model_plain_lines(joined(printed_run_keys()), true)));
     // Read out as it goes: some of it at the first prompt, never less after, all at the end.
     const std::vector<long>& lengths = run.facts.at("live-length");
     ASSERT_EQ(lengths.size(), run.checkpoints.size());
@@ -451,6 +508,105 @@ TEST_P(WebPage, ReadsOutTheRunAsThePlainTranscriptOfTheSameKeys) {
     EXPECT_LT(lengths[lengths.size() / 2], lengths.back());
     EXPECT_EQ(model_plain_lines(joined(typed_replies(printed_run_replies())), true),
               linux().transcript);
+}
+
+// Each line is read when it is written: the title while it is shown, and at each prompt the
+// lines up to it. What the run writes before it next waits comes as one addition, so that
+// a screen reader reads all of it (a statement on two rows, a prompt with what precedes it).
+TEST_P(WebPage, ReadsEachLineWhenItIsWrittenAndWhatComesTogetherAsOneAddition) {
+    const PageRun& run = whole_run(GetParam());
+    StringSink title;
+    PlainDisplay(title).finish(model_title_frames().front());
+    EXPECT_EQ(run.live_at_title, spoken(title.data));
+
+    const std::vector<std::string> steps = printed_run_keys();
+    const std::vector<Step> typed = typed_steps(steps);
+    const std::vector<long>& additions = run.facts.at("additions");
+    ASSERT_EQ(run.live_at.size(), typed.size());
+    ASSERT_EQ(additions.size(), typed.size());
+    // The title, then the name prompt (typed during the title) with what follows it.
+    EXPECT_GE(additions[0], 2);
+    for (std::size_t k = 0; k < typed.size(); ++k) {
+        const std::vector<std::string> done(steps.begin(),
+                                            steps.begin() + static_cast<long>(typed[k].steps));
+        // A run cut short after a reply and its Enter writes the prompt's line out whole
+        // (cut short after a part of a reply, it would take that as the reply).
+        if (typed[k].keys.ends_with('\r')) {
+            EXPECT_EQ(trimmed_end(run.live_at[k]),
+                      trimmed_end(spoken(model_plain_lines(joined(done), true))))
+                << "after step " << k << " (" << printable(typed[k].keys) << ")";
+        }
+        if (k == 0) continue;
+        const long added = additions[k] - additions[k - 1];
+        if (typed[k].how == "type") {
+            EXPECT_EQ(added, 1) << "after step " << k << " (" << printable(typed[k].keys) << ")";
+        } else if (typed[k].how == "resize") {
+            EXPECT_EQ(added, 0) << "after step " << k;
+        }
+    }
+}
+
+// The reply field holds the reply as the run has it: empty after Enter, the kept text after
+// F1 asked for the scale; its keyboard is a number pad where a number is asked.
+TEST_P(WebPage, HoldsTheReplyAsTypedInTheReplyField) {
+    const PageRun& run = whole_run(GetParam());
+    const std::vector<Step> typed = typed_steps(printed_run_keys());
+    ASSERT_EQ(run.fields.size(), typed.size());
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < typed.size(); ++k) {
+        if (typed[k].how == "resize") continue;
+        std::string reply = typed[k].keys.substr(typed[k].keys.rfind('\r') + 1);
+        for (std::size_t f1; (f1 = reply.find(F1_KEY)) != std::string::npos;)
+            reply.erase(f1, std::string_view(F1_KEY).size());
+        if (!reply.empty()) ++kept;
+        EXPECT_EQ(run.fields[k], reply)
+            << "after step " << k << " (" << printable(typed[k].keys) << ")";
+    }
+    EXPECT_EQ(kept, 2u);
+    // A number pad at a statement, letters for the hard copy question.
+    const std::vector<long>& numeric = run.facts.at("numeric");
+    ASSERT_EQ(numeric.size(), typed.size());
+    EXPECT_EQ(numeric[0], 1);
+    EXPECT_EQ(numeric[typed.size() - 2], 0);
+}
+
+// Beside the legend, the results' ten scores as a table, in the results' order.
+TEST_P(WebPage, GivesTheScoresAsATable) {
+    const PageRun& run = whole_run(GetParam());
+    for (const ValueCategory category : DISPLAY_ORDER) {
+        const std::string label(category_label(category));
+        const std::size_t bar = label.find('|');
+        const std::size_t at = linux().transcript.find("\n" + label);
+        ASSERT_NE(at, std::string::npos) << label;
+        const long score = std::stol(linux().transcript.substr(at + 1 + label.size()));
+        const std::string name =
+            label.substr(label.find_first_not_of(' '), bar - label.find_first_not_of(' '));
+        const auto row = run.facts.find("score-" + name);
+        ASSERT_NE(row, run.facts.end()) << name;
+        EXPECT_EQ(row->second, std::vector<long>{score}) << name;
+    }
+    EXPECT_EQ(std::count_if(run.facts.begin(), run.facts.end(),
+                            [](const auto& fact) { return fact.first.starts_with("score-"); }),
+              CATEGORY_COUNT);
+}
+
+// axe-core finds nothing against WCAG 2.2 A and AA or its best practices at each screen:
+// the title, the name prompt, a statement, the results and the closing screen.
+TEST_P(WebPage, BreaksNoAccessibilityRuleAtAnyScreen) {
+    std::vector<std::string> replies = whole_run_replies();
+    const std::string last = replies.back();
+    replies.pop_back();
+    const std::vector<std::string> statements(replies.begin() + 1, replies.end());
+    const auto run = drive(GetParam(), {{"axe", "title"},
+                                        {"axe", "name"},
+                                        {"type", replies[0] + "\r"},
+                                        {"axe", "statement"},
+                                        {"paste", joined_lines(statements, "\r")},
+                                        {"axe", "results"},
+                                        {"type", last + "\r"},
+                                        {"axe", "closing"}});
+    for (const char* screen : {"title", "name", "statement", "results", "closing"})
+        EXPECT_EQ(run->facts.at(std::string("axe-") + screen), std::vector<long>{0}) << screen;
 }
 
 TEST_P(WebPage, PrintsTheLinuxPageOnOnePageAndOffersItsBytesAsAFile) {
@@ -494,6 +650,60 @@ TEST_P(WebPage, ScalesTheScreenByWholeMultiples) {
         EXPECT_EQ(got[4], cases[i].device_height) << window;
         EXPECT_EQ(got[5], 1) << window;
     }
+}
+
+// Where the screen's cells would be under 12 CSS pixels tall the page shows the run as
+// lines of text instead: a phone upright and on its side (at 3 device pixels a CSS pixel),
+// the narrowest window a page must reflow to; a laptop's and a small desktop window keep
+// the screen.
+struct ViewCase {
+    long width, height, ratio;
+    bool lines;
+};
+const std::vector<ViewCase> VIEW_CASES{{1280, 800, 1, false}, {844, 390, 3, true},
+                                       {800, 600, 1, false},  {320, 640, 1, true},
+                                       {1000, 700, 2, false}, {390, 844, 3, true}};
+
+// In the lines the text is at least 16 CSS pixels, wrapped to the window, the reply field
+// in sight; the switch, reached from the reply field by keyboard, shows the screen, the
+// half-typed reply kept, and the run goes on where it was.
+TEST_P(WebPage, ShowsTheLinesWhereTheScreenCannotBeReadAndSwitchesAtAnyTime) {
+    std::string sizes;
+    for (const ViewCase& c : VIEW_CASES) {
+        sizes += (sizes.empty() ? "" : " ") + std::to_string(c.width) + "x" +
+                 std::to_string(c.height) + "x" + std::to_string(c.ratio);
+    }
+    const std::string name = whole_run_keys()[0];
+    const auto run = drive(GetParam(), {{"view", sizes, 0},
+                                        {"axe", "lines", 0},
+                                        {"type", name, 1},
+                                        {"switch", "7", 1},
+                                        {"type", "\r", 2}});
+    for (const ViewCase& c : VIEW_CASES) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                                 std::to_string(c.ratio);
+        const auto seen = run->facts.find("view-" + size);
+        ASSERT_NE(seen, run->facts.end()) << size;
+        ASSERT_EQ(seen->second.size(), 4u) << size;
+        EXPECT_EQ(seen->second[0], c.lines ? 1 : 0) << size;
+        if (!c.lines) continue;
+        EXPECT_GE(seen->second[1], 16) << size;
+        EXPECT_EQ(seen->second[2], 0) << size << ": wider than the window";
+        EXPECT_EQ(seen->second[3], 1) << size << ": the reply field is out of sight";
+    }
+    EXPECT_EQ(run->facts.at("axe-lines"), std::vector<long>{0});
+    // From the lines to the screen, the focus back in the reply field, which holds the 7.
+    EXPECT_EQ(run->facts.at("switched"), (std::vector<long>{1, 0, 1, 1}));
+    const std::vector<std::string> keys{name, "7", "\r"};
+    ASSERT_EQ(run->checkpoints.size(), keys.size() + 1);
+    for (std::size_t k = 0; k < run->checkpoints.size(); ++k) {
+        const Screen screen =
+            model_screen_after({keys.begin(), keys.begin() + static_cast<long>(k)});
+        EXPECT_EQ(page_differs(run->checkpoints[k], screen, true), "") << "checkpoint " << k;
+    }
+    EXPECT_EQ(run->fields, (std::vector<std::string>{"", "", "7", ""}));
+    // A number pad at the statements, not for the name.
+    EXPECT_EQ(run->facts.at("numeric"), (std::vector<long>{0, 1, 1, 1}));
 }
 
 // The keys the run uses are kept from the browser; its shortcuts still work.
@@ -677,6 +887,93 @@ TEST_P(WebPage, SaysWhatItNeedsWhereItCannotRun) {
         const auto run = drive(GetParam(), {{"bare", what, 0}});
         const std::string text = read_file(run->folder.path / "text.txt").value_or("");
         EXPECT_NE(text.find(said), std::string::npos) << what << ": " << text;
+    }
+}
+
+// What Orca spoke, from its debug log: each utterance, its lines and blanks run together.
+std::vector<std::string> orca_utterances(const std::string& log) {
+    std::vector<std::string> spoken;
+    const std::regex entry_start(R"(\n\d\d:\d\d:\d\d\.\d+ - )");
+    const std::string said = "SPEECH OUTPUT: '";
+    std::vector<std::size_t> starts;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry_start);
+         it != std::sregex_iterator(); ++it) {
+        starts.push_back(static_cast<std::size_t>(it->position()));
+    }
+    starts.push_back(log.size());
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        std::string entry = log.substr(starts[i], starts[i + 1] - starts[i]);
+        const std::size_t at = entry.find(said);
+        if (at == std::string::npos) continue;
+        entry.erase(0, at + said.size());
+        // The text, then its quote; the voice's settings after it in braces.
+        const std::size_t settings = entry.rfind("'{");
+        entry.erase(settings != std::string::npos ? settings : entry.rfind('\''));
+        std::istringstream words(entry);
+        std::string text;
+        for (std::string word; words >> word;)
+            text += (text.empty() ? "" : " ") + word;
+        spoken.push_back(text);
+    }
+    return spoken;
+}
+
+// A line as it is heard: its words, one blank between them.
+std::string heard(const std::string& line) {
+    std::istringstream words(spoken(line));
+    std::string text;
+    for (std::string word; words >> word;)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// Orca (Debian's, speaking through speech-dispatcher's dummy voice) reads Firefox ESR on a
+// display of its own while a whole run is typed. What it speaks holds every line of the
+// Linux program's --plain transcript of the same replies, in order; a line that ends with
+// the reply typed at it may come without it, which the reply field gave as it was typed.
+TEST(ScreenReader, OrcaSpeaksEveryLineOfTheRunInOrder) {
+    if (!fs::exists(TALIVORNEXA_WEB_PAGE)) GTEST_SKIP() << "the web page is not built (make web)";
+    if (!fs::exists("/usr/bin/orca") || !fs::exists("/usr/bin/Xvfb"))
+        GTEST_SKIP() << "Orca and Xvfb are not installed (scripts/deps.sh web)";
+    const std::vector<std::string> replies = whole_run_replies();
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        steps.push_back({"type", replies[i] + "\r", i + 1});
+    const TemporaryFolder folder;
+    const fs::path log = folder.path / "orca.log";
+    const ScopedEnv on_display("TALIVORNEXA_WEB_SHOWN", "1");
+    const ScopedEnv spoken_log("TALIVORNEXA_WEB_SPOKEN_LOG", log.string());
+    drive(FIREFOX, steps, {TALIVORNEXA_WEB_ORCA, log.string()});
+    const std::vector<std::string> utterances = orca_utterances(read_file(log).value_or(""));
+    std::string said;
+    for (const std::string& utterance : utterances)
+        said += utterance + " ";
+
+    // The replies as they stand on their lines, the keys that edited them applied.
+    std::set<std::string> typed;
+    for (const std::string& reply : replies) {
+        std::string shown;
+        for (const char c : reply) {
+            if (c != '\x7f')
+                shown += c;
+            else if (!shown.empty())
+                shown.pop_back();
+        }
+        typed.insert(shown);
+    }
+    std::istringstream transcript(linux_run(replies).transcript);
+    std::size_t at = 0;
+    for (std::string line; std::getline(transcript, line);) {
+        const std::string words = heard(line);
+        if (words.empty()) continue;
+        // A prompt's line, maybe without the reply typed at it.
+        const std::size_t last = words.rfind(' ');
+        const bool prompt = last != std::string::npos && typed.contains(words.substr(last + 1));
+        const std::string heard_words = prompt ? words.substr(0, last) : words;
+        const std::size_t found = said.find(heard_words, at);
+        ASSERT_NE(found, std::string::npos)
+            << "not spoken: '" << words << "', after: '" << said.substr(at, 200) << "'";
+        at = found + heard_words.size();
     }
 }
 

@@ -41,6 +41,9 @@ EM_JS(void, page_plain_lines, (const char* text, int size), {
 EM_JS(void, page_run_over, (), {
     window.talivornexaRun.over();
 });
+EM_JS(void, page_reply, (const char* text, int size, int number), {
+    window.talivornexaPage.reply(UTF8ToString(text, size), number !== 0);
+});
 EM_JS(void, page_offer_copy, (const char* text, int size, const char* name, int name_size), {
     window.talivornexaPage.offerCopy(HEAPU8.slice(text, text + size),
                                      UTF8ToString(name, name_size));
@@ -99,6 +102,10 @@ void plain_lines(std::string_view utf8) {
 
 void run_over() {
     page_run_over();
+}
+
+void reply(std::string_view utf8, bool number) {
+    page_reply(utf8.data(), static_cast<int>(utf8.size()), number ? 1 : 0);
 }
 
 void offer_copy(std::string_view utf8, std::string_view file_name) {

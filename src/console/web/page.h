@@ -36,6 +36,10 @@ void plain_lines(std::string_view utf8);
 // Tells the page the run is over: leaving it asks nothing now, and a new run may start.
 void run_over();
 
+// The reply typed so far at the prompt (UTF-8), for the page's reply field; `number` when
+// the prompt asks for a number.
+void reply(std::string_view utf8, bool number);
+
 // The printed page (UTF-8 lines ending in a form feed) for the page to print and to
 // offer as a file of this name.
 void offer_copy(std::string_view utf8, std::string_view file_name);
