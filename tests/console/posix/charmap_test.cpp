@@ -21,11 +21,12 @@ std::string charmap(const std::string& header, const std::string& mappings) {
            "END CHARMAP\nWIDTH\n<U00E9> /xdd/xdd 2\nEND WIDTH\n";
 }
 
-const std::string MAPPINGS = "<U00A0>     /x80         NO-BREAK SPACE\n"
-                             "<U00E9>     /xdd         LATIN SMALL LETTER E WITH ACUTE\n"
-                             "<U20AC>     /d254        EURO SIGN\n"
-                             "<U00DF>     /375         SHARP S\n"
-                             "<U00E8>     /xdd         SECOND NAME FOR A BYTE, NOT TAKEN\n";
+const std::string MAPPINGS =
+    "<U00A0>     /x80         NO-BREAK SPACE\n"
+    "<U00E9>     /xdd         LATIN SMALL LETTER E WITH ACUTE\n"
+    "<U20AC>     /d254        EURO SIGN\n"
+    "<U00DF>     /375         SHARP S\n"
+    "<U00E8>     /xdd         SECOND NAME FOR A BYTE, NOT TAKEN\n";
 
 TEST(Charmap, ASingleByteSetGivesEachOfItsBytes) {
     const std::optional<ByteCharacters> set = parse_charmap(charmap("", MAPPINGS), "TEST_SET");

@@ -56,12 +56,9 @@ struct Packed {
 
 std::vector<Packed> packed_cases() {
     return {
-        {"a little text", "Hello", "-1", 1},
-        {"nothing", "", "-9", 1},
-        {"text", prose(400), "-9", 2},
-        {"text in several blocks", prose(20000), "-1", 2},
-        {"noise", noise(3000), "-9", 0},
-        {"noise past one stored block", noise(70000), "-1", 0},
+        {"a little text", "Hello", "-1", 1}, {"nothing", "", "-9", 1},
+        {"text", prose(400), "-9", 2},       {"text in several blocks", prose(20000), "-1", 2},
+        {"noise", noise(3000), "-9", 0},     {"noise past one stored block", noise(70000), "-1", 0},
     };
 }
 
@@ -121,11 +118,11 @@ TEST(Gunzip, TheHeadersOptionalFieldsAreSkippedAndItsCheckHeld) {
     header += std::string("\x03\x00xyz", 5) + "NAME" + '\0' + "a comment" + '\0';
     const std::uint32_t check = crc32(header) & 0xFFFF;
     const std::string deflated = plain.substr(HEADER);
-    const std::string with_check = std::string{static_cast<char>(check & 0xFF)} +
-                                   static_cast<char>(check >> 8);
+    const std::string with_check =
+        std::string{static_cast<char>(check & 0xFF)} + static_cast<char>(check >> 8);
     EXPECT_EQ(gunzip(header + with_check + deflated, NO_LIMIT), data);
-    const std::string wrong = std::string{static_cast<char>((check & 0xFF) ^ 1)} +
-                              static_cast<char>(check >> 8);
+    const std::string wrong =
+        std::string{static_cast<char>((check & 0xFF) ^ 1)} + static_cast<char>(check >> 8);
     EXPECT_EQ(gunzip(header + wrong + deflated, NO_LIMIT), std::nullopt);
 }
 
