@@ -88,16 +88,18 @@ console-test:
 	scripts/linux_kernel.sh build/linux-kernel
 	ctest --preset default -j 2 --timeout 300 --no-tests=error -L linux_console
 
-# A whole run on fuzzed input, the renderer alone on fuzzed screen operations, and the
-# terminfo strings it fills in on fuzzed strings, under ASan and UBSan, for FUZZ_SECONDS
-# each; what they find is saved as $(FUZZ_BUILD)/crash-* and the like.
+# A whole run on fuzzed input, the renderer alone on fuzzed screen operations, the
+# terminfo strings it fills in on fuzzed strings, and the gzip reader and charmap parser
+# on fuzzed files, under ASan and UBSan, for FUZZ_SECONDS each; what they find is saved
+# as $(FUZZ_BUILD)/crash-* and the like.
 fuzz:
 	@scripts/deps.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTALIVORNEXA_FUZZ=ON -DTALIVORNEXA_TESTS=OFF >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target talivornexa_fuzz talivornexa_render_fuzz \
-		talivornexa_terminfo_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/render-corpus $(FUZZ_BUILD)/terminfo-corpus
+		talivornexa_terminfo_fuzz talivornexa_charmap_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/render-corpus $(FUZZ_BUILD)/terminfo-corpus \
+		$(FUZZ_BUILD)/charmap-corpus
 	$(FUZZ_BUILD)/fuzz/talivornexa_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 		-dict=fuzz/talivornexa.dict -artifact_prefix=$(FUZZ_BUILD)/ -print_final_stats=1 \
 		$(FUZZ_BUILD)/corpus fuzz/corpus
@@ -109,6 +111,13 @@ fuzz:
 		-rss_limit_mb=16384 -malloc_limit_mb=2048 \
 		-dict=fuzz/terminfo.dict -artifact_prefix=$(FUZZ_BUILD)/terminfo- -print_final_stats=1 \
 		$(FUZZ_BUILD)/terminfo-corpus
+	@# Seeds in each kind of deflate block: fixed and dynamic codes, and stored.
+	gzip -1 -c < fuzz/terminfo.dict > $(FUZZ_BUILD)/charmap-corpus/seed-1.gz
+	gzip -9 -c < fuzz/talivornexa.dict > $(FUZZ_BUILD)/charmap-corpus/seed-9.gz
+	printf 'a' | gzip -c > $(FUZZ_BUILD)/charmap-corpus/seed-fixed.gz
+	gzip -1 -c < $(FUZZ_BUILD)/charmap-corpus/seed-9.gz > $(FUZZ_BUILD)/charmap-corpus/seed-stored.gz
+	$(FUZZ_BUILD)/fuzz/talivornexa_charmap_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+		-artifact_prefix=$(FUZZ_BUILD)/charmap- -print_final_stats=1 $(FUZZ_BUILD)/charmap-corpus
 
 # One table: the bytes a scripted run sends to a terminal, per echoed key, its time and
 # its memory, each against its reference; and the Windows program's under Wine, where

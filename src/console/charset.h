@@ -17,8 +17,9 @@ class Charset {
     Charset() = default;
     // The set that a codeset name (as nl_langinfo(CODESET) gives it) stands for. ASCII, the
     // C locale's, counts as UTF-8: most terminals run with LANG=C are UTF-8. A set the
-    // system cannot convert from is known by its ASCII alone: nothing else is written in
-    // it, and its other bytes read as no character.
+    // system knows no way to convert (iconv lacks it, and glibc's charmap too where it is
+    // one of single bytes) is known by its ASCII alone: nothing else is written in it, and
+    // its other bytes read as no character.
     static Charset named(std::string_view codeset);
     // The set of this process's locale (LC_ALL, LC_CTYPE, LANG); UTF-8 when that locale
     // cannot be loaded. The program's own locale is left as it was.

@@ -126,7 +126,7 @@ enum class Reading {
     Character,   // one whole character
     Incomplete,  // the start of one: more bytes must follow
     Invalid,     // neither
-    Unknown,     // the system cannot convert from the set
+    Unknown,     // the system knows no such set
 };
 
 struct CodesetReading {

@@ -19,6 +19,8 @@ TEST(Charset, UnicodeAndAsciiNamesKeepUtf8AndAnUnknownOneIsNoUtf8) {
     for (const char* name : {"ISO-8859-1", "iso88591", "KOI8-R", "CP1252", "ISO-8859-7", UNKNOWN})
         EXPECT_FALSE(Charset::named(name).utf8()) << name;
     EXPECT_TRUE(Charset::named("KOI8-R").known());
+    // iconv lacks it; glibc's charmap for it does not.
+    EXPECT_TRUE(Charset::named("NEXTSTEP").known());
     EXPECT_TRUE(Charset{}.known());
     EXPECT_FALSE(Charset::named(UNKNOWN).known());
 }
@@ -67,6 +69,11 @@ TEST(Charset, EachCharacterGoesOutAsItsSetsByteAndNeverAsAControl) {
             {"CP437", U'ë', std::nullopt},
             {"CP437", U'═', "\xCD"},
             {"MAC_CENTRALEUROPE", U'ß', "\xA7"},
+            // From glibc's charmap: iconv has no converter for it.
+            {"NEXTSTEP", U'é', "\xDD"},
+            {"NEXTSTEP", U'£', "\xA3"},
+            {"NEXTSTEP", U'Ä', std::nullopt},
+            {"NEXTSTEP", U'╔', std::nullopt},
             {UNKNOWN, U'A', "A"},
             {UNKNOWN, U'é', std::nullopt},
         },
@@ -83,6 +90,8 @@ TEST(Charset, OffATerminalTheSetsCharactersAt0x80To0x9FAreWrittenToo) {
             {"CP437", U'£', "\x9C"},
             {"CP437", U'═', "\xCD"},
             {"KOI8-R", U'─', "\x80"},
+            {"NEXTSTEP", U'Ä', "\x85"},
+            {"NEXTSTEP", U'\u00A0', "\x80"},
             {"ISO-8859-1", U'é', "\xE9"},
             {"ISO-8859-1", U'\u0085', std::nullopt},
             {UNKNOWN, U'é', std::nullopt},
@@ -95,15 +104,18 @@ TEST(Charset, WhatASetLacksBecomesAnAsciiLookAlikeOrAQuestionMark) {
     const Charset latin1 = Charset::named("ISO-8859-1");
     const Charset koi8 = Charset::named("KOI8-R");
     const Charset unknown = Charset::named(UNKNOWN);
+    const Charset nextstep = Charset::named("NEXTSTEP");
     const struct {
         const Charset& set;
         char32_t ch;
         const char* shown;
     } cases[] = {
-        {latin1, U'╔', "+"},  {latin1, U'═', "="},  {latin1, U'║', "|"},  {latin1, U'─', "-"},
-        {latin1, U'┼', "+"},  {latin1, U'█', "#"},  {latin1, U'α', "?"},  {latin1, U'é', "\xE9"},
-        {koi8, U'é', "e"},    {koi8, U'Ñ', "N"},    {koi8, U'═', "\xA0"}, {unknown, U'║', "|"},
-        {unknown, U'é', "e"}, {unknown, U'α', "?"}, {unknown, U'A', "A"},
+        {latin1, U'╔', "+"},   {latin1, U'═', "="},      {latin1, U'║', "|"},
+        {latin1, U'─', "-"},   {latin1, U'┼', "+"},      {latin1, U'█', "#"},
+        {latin1, U'α', "?"},   {latin1, U'é', "\xE9"},   {koi8, U'é', "e"},
+        {koi8, U'Ñ', "N"},     {koi8, U'═', "\xA0"},     {unknown, U'║', "|"},
+        {unknown, U'é', "e"},  {unknown, U'α', "?"},     {unknown, U'A', "A"},
+        {nextstep, U'║', "|"}, {nextstep, U'é', "\xDD"}, {nextstep, U'α', "?"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -144,6 +156,9 @@ TEST(Charset, TypedBytesReadAsWholeCharactersOfTheSet) {
         {"UTF-8", "\xC3\xA9", Reading::Invalid, 0},
         {"CP437", "\x89", Reading::Character, U'ë'},
         {"MAC_CENTRALEUROPE", "\x8E", Reading::Character, U'é'},
+        {"NEXTSTEP", "\xDD", Reading::Character, U'é'},
+        {"NEXTSTEP", "\x85", Reading::Character, U'Ä'},
+        {"NEXTSTEP", "\xFE", Reading::Invalid, 0},
         {UNKNOWN, "\xE9", Reading::Invalid, 0},
         {UNKNOWN, "\x9B", Reading::Invalid, 0},
     };
@@ -164,7 +179,7 @@ TEST(Charset, OnlyASetThatLeaves0x80To0x9FFreeHasC1Controls) {
     for (const char* codeset : {"UTF-8", "ISO-8859-1", "ISO-8859-7", "TIS-620"})
         EXPECT_TRUE(Charset::named(codeset).c1_controls()) << codeset;
     for (const char* codeset : {"CP1252", "CP1251", "KOI8-R", "CP866", "GB18030", "EUC-JP", "BIG5",
-                                "EUC-KR", "SHIFT_JIS", "CP437", UNKNOWN})
+                                "EUC-KR", "SHIFT_JIS", "CP437", "NEXTSTEP", UNKNOWN})
         EXPECT_FALSE(Charset::named(codeset).c1_controls()) << codeset;
 }
 

@@ -121,27 +121,32 @@ INSTANTIATE_TEST_SUITE_P(Sets, LettersWhereC1ControlsAre,
                                          TypedName{"en_US.IBM437", "Zo\x89 \x99\x80\x82\x9C",
                                                    "Zo\x89 \x99\x80\x82\x9C"}));
 
-// A set iconv cannot convert: what is written is ASCII alone, the box in look-alikes and
-// each typed byte past ASCII one '?'.
-TEST(SetTheSystemCannotConvert, IsWrittenInAscii) {
+// A set iconv cannot convert, from glibc's charmap: its letters are its own bytes, those
+// at 0x80-0x9F too where no terminal reads them; what it lacks (the box, a letter code
+// page 437 lacks) is a look-alike or '?', and no byte is one it leaves out.
+TEST(SetIconvLacks, IsWrittenInItsOwnBytesFromItsCharmap) {
     const char* locale = "en_US.NEXTSTEP";
     if (!locale_installed(locale))
         GTEST_SKIP() << locale << " is not installed; scripts/deps.sh test makes it";
     ProgramSandbox sandbox;
     RunOptions options;
     options.environment = {std::string("LANG=") + locale};
-    const ProgramOutcome outcome = sandbox.run({}, input("Ren\x82\x9B"), options);
+    // é, Ä, Ö, £ and Á in NEXTSTEP.
+    const std::string name = "Ren\xDD \x85\x96\xA3 \x82";
+    const std::string shown = "Ren\xDD \x85\x96\xA3 ?";
+    const ProgramOutcome outcome = sandbox.run({}, input(name), options);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("\nHello Ren??, nice to see you."), std::string::npos)
+    EXPECT_NE(outcome.out.find("\nHello " + shown + ", nice to see you."), std::string::npos)
         << outcome.out.substr(0, 2000);
     EXPECT_NE(outcome.out.find(ascii_box_top()), std::string::npos) << outcome.out.substr(0, 1000);
-    const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    EXPECT_EQ(std::count_if(outcome.out.begin(), outcome.out.end(), high), 0);
+    const auto undefined = [](char c) { return c == '\xFE' || c == '\xFF'; };
+    EXPECT_EQ(std::count_if(outcome.out.begin(), outcome.out.end(), undefined), 0);
+    EXPECT_EQ(outcome.out.find("\xE2\x95"), std::string::npos) << "a box line in UTF-8";
     const std::vector<fs::path> saved = saved_reports(sandbox.working_folder());
     ASSERT_EQ(saved.size(), 1u);
     const std::string page = read_file(saved.front()).value_or("");
-    EXPECT_NE(page.find(RESULTS_HEADER + "Ren??\n"), std::string::npos) << page;
-    EXPECT_EQ(std::count_if(page.begin(), page.end(), high), 0);
+    EXPECT_NE(page.find(RESULTS_HEADER + shown + "\n"), std::string::npos) << page;
+    EXPECT_EQ(std::count_if(page.begin(), page.end(), undefined), 0);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <map>
+#include <mutex>
+
+#include "console/posix/charmap.h"
 
 namespace {
 
@@ -39,11 +43,32 @@ iconv_t converter_from(std::string_view codeset) {
     return iconv_open("UTF-32LE", name.c_str());
 }
 
+// A single-byte set iconv lacks, from glibc's charmap for it: each set's file read once.
+const std::optional<ByteCharacters>& charmap_of(std::string_view codeset) {
+    static std::mutex guard;
+    static std::map<std::string, std::optional<ByteCharacters>, std::less<>> read;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto found = read.find(codeset);
+    if (found == read.end())
+        found = read.emplace(codeset, load_charmap(SYSTEM_CHARMAPS, codeset)).first;
+    return found->second;
+}
+
+CodesetReading read_charmap(const ByteCharacters& set, std::string_view bytes) {
+    if (bytes.size() != 1) return {Reading::Invalid};
+    const std::optional<char32_t> ch = set[static_cast<unsigned char>(bytes[0])];
+    if (!ch) return {Reading::Invalid};
+    return {Reading::Character, *ch};
+}
+
 }  // namespace
 
 CodesetReading read_codeset(std::string_view codeset, std::string_view bytes) {
     const iconv_t converter = converter_from(codeset);
-    if (converter == NO_CONVERTER) return {Reading::Unknown};
+    if (converter == NO_CONVERTER) {
+        const std::optional<ByteCharacters>& set = charmap_of(codeset);
+        return set ? read_charmap(*set, bytes) : CodesetReading{Reading::Unknown};
+    }
     const CodesetReading reading = convert(converter, bytes);
     iconv_close(converter);
     return reading;
