@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,15 @@ TEST(HandBack, TwoSignalsWhileTheLastWriteWaitsStillGiveTheTerminalBack) {
     EXPECT_NE(out.find("\x1b[?7h", stalled_at), std::string::npos) << out.substr(stalled_at);
 }
 
+// The sanitizers' options of this test's own run passed on, so that a sanitized program
+// leaves its faults to its own handlers as the test run asks.
+std::vector<std::string> with_sanitizer_options(std::vector<std::string> env) {
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    return env;
+}
+
 // A terminal that stops taking output (frozen, or a connection that stalled: here a pty
 // whose other end is no longer read, once Ctrl-L has asked for more redraws than it holds)
 // never holds an ending: the first ending signal ends the program within a second or so, a
@@ -248,12 +258,13 @@ TEST(HandBack, ATerminalThatTakesNothingHoldsNoEndingNorAFaultNorCtrlZ) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TemporaryFolder no_programs;
-        PtyProgram shell({"/bin/sh", "-c",
-                          "exec 2>/dev/null; set -m; \"$P\"; s=$?; [ $s -ne " +
-                              std::to_string(128 + SIGTSTP) + " ] || /bin/sleep 60; exit $s"},
-                         {"PATH=" + no_programs.path.string(), "TERM=xterm-256color",
-                          "P=" + std::string(TALIVORNEXA_BINARY)},
-                         25, 80);
+        PtyProgram shell(
+            {"/bin/sh", "-c",
+             "exec 2>/dev/null; set -m; \"$P\"; s=$?; [ $s -ne " + std::to_string(128 + SIGTSTP) +
+                 " ] || /bin/sleep 60; exit $s"},
+            with_sanitizer_options({"PATH=" + no_programs.path.string(), "TERM=xterm-256color",
+                                    "P=" + std::string(TALIVORNEXA_BINARY)}),
+            25, 80);
         const termios found = shell.settings();
         ASSERT_TRUE(shell.wait_until(
             [&] { return shell.output().find("what is your name?") != std::string::npos; },

@@ -259,10 +259,12 @@ std::vector<Step> checkpointed(const std::vector<Step>& steps) {
 // The windows' sizes as drive.mjs takes them.
 std::string window_sizes() {
     std::string sizes;
+    // Appended piece by piece: g++ 12's release build takes the sum for an overlapping copy.
     for (const ScaleCase& c : SCALE_CASES) {
-        sizes += (sizes.empty() ? "" : " ") + std::to_string(c.window_width) + "x" +
-                 std::to_string(c.window_height) + "@" +
-                 std::to_string(static_cast<double>(c.ratio_percent) / 100);
+        if (!sizes.empty()) sizes += ' ';
+        sizes.append(std::to_string(c.window_width)).append("x");
+        sizes.append(std::to_string(c.window_height)).append("@");
+        sizes.append(std::to_string(static_cast<double>(c.ratio_percent) / 100));
     }
     return sizes;
 }
