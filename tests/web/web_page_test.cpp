@@ -796,7 +796,8 @@ TEST_P(WebPage, GoesOnWhenShownAgainTakesAnOnScreenKeyboardAndStartsAnewOnReload
 TEST_P(WebPage, PrintsTheScreensTextBeforeThereIsAPage) {
     const PageRun& run = whole_run(GetParam());
     ASSERT_EQ(run.facts.at("printed"), std::vector<long>{0});
-    const Screen& screen = model_screens(printed_run_keys())[PRINTED_AT];
+    const std::vector<Screen> screens = model_screens(printed_run_keys());
+    const Screen& screen = screens[PRINTED_AT];
     std::string text;
     for (int r = 1; r <= SCREEN_ROWS; ++r)
         text += cp437::to_utf8(screen.row_text(r)) + "\n";
