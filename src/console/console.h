@@ -63,7 +63,8 @@ class Console : public TextOutput {
     const Screen& screen() const { return screen_; }
 
   private:
-    std::string ask(std::string_view prompt, PromptMode mode, const PromptKeys& keys, ReplyKind kind);
+    std::string ask(std::string_view prompt, PromptMode mode, const PromptKeys& keys,
+                    ReplyKind kind);
     std::string read_reply(const PromptKeys& keys, ReplyKind kind);
     std::string resumed_reply();
     void end_prompt(KeyKind key);

@@ -95,8 +95,7 @@ std::unique_ptr<SystemConsole> make_system_console(ConsoleOutput output, const C
             drawn_on(terminal_fd, *terminal, caps, charset, keyboard), *sink,
             charset.off_terminal());
     } else {
-        display = std::make_unique<PlainDisplay>(*sink,
-            charset.off_terminal());
+        display = std::make_unique<PlainDisplay>(*sink, charset.off_terminal());
         const bool typed = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
         keyboard = std::make_unique<FdKeyboard>(STDIN_FILENO, typed, charset);
     }
