@@ -29,6 +29,11 @@
   font.unicode.forEach((ch, byte) => {
     if (!glyphOf.has(ch) || ch === byte) glyphOf.set(ch, byte);
   });
+  // The page's elements laid out beside the screen, as the screen's view has them: taken
+  // before the line view can be shown, which lays out other elements in their place.
+  const main = canvas.parentElement;
+  const beside = [...main.children].filter(
+      (element) => element !== canvas && getComputedStyle(element).position === 'static');
   // The live region, the line view and the reply field.
   const lines = window.talivornexaLines({
     screen: () => cellsOf(cells),
@@ -76,17 +81,12 @@
   }
 
   // The screen as large as fits the window beside the page's other lines, re-fitted when
-  // the window or its pixel ratio (a zoom, another monitor) changes.
-  const main = canvas.parentElement;
+  // the window or its pixel ratio (a zoom, another monitor) changes; in the line view too,
+  // which gives way to the screen once that would be read.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const margin = parseFloat(getComputedStyle(canvas).marginTop) * 2;
-    let others = 0;
-    for (const element of main.children) {
-      if (element !== canvas && getComputedStyle(element).position === 'static') {
-        others += element.offsetHeight;
-      }
-    }
+    const others = beside.reduce((sum, element) => sum + element.offsetHeight, 0);
     const size = window.talivornexaFit.screenSize(WIDTH, HEIGHT, window.innerWidth - margin,
                                                   window.innerHeight - margin - others, ratio);
     canvas.style.width = `${size.cssWidth}px`;

@@ -522,7 +522,7 @@ TEST_P(WebPage, ReadsEachLineWhenItIsWrittenAndWhatComesTogetherAsOneAddition) {
     EXPECT_EQ(run.live_at_title, spoken(title.data));
 
     const std::vector<std::string> steps = printed_run_keys();
-    const std::vector<Step> typed = typed_steps(steps);
+    const std::vector<Step> typed = checkpointed(typed_steps(steps));
     const std::vector<long>& additions = run.facts.at("additions");
     ASSERT_EQ(run.live_at.size(), typed.size());
     ASSERT_EQ(additions.size(), typed.size());
@@ -552,7 +552,7 @@ TEST_P(WebPage, ReadsEachLineWhenItIsWrittenAndWhatComesTogetherAsOneAddition) {
 // F1 asked for the scale; its keyboard is a number pad where a number is asked.
 TEST_P(WebPage, HoldsTheReplyAsTypedInTheReplyField) {
     const PageRun& run = whole_run(GetParam());
-    const std::vector<Step> typed = typed_steps(printed_run_keys());
+    const std::vector<Step> typed = checkpointed(typed_steps(printed_run_keys()));
     ASSERT_EQ(run.fields.size(), typed.size());
     std::size_t kept = 0;
     for (std::size_t k = 0; k < typed.size(); ++k) {
