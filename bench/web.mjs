@@ -47,6 +47,8 @@ console.log(`site-gzip-bytes ${zlib.gzipSync(site, {level: 9}).length}`);
 // navigation, and of the first frame after the load event.
 async function loadTimes(page) {
   await page.evaluateOnNewDocument(() => { window.talivornexaRecord = true; });
+  // Each load but the first leaves a run in progress, which asks first.
+  page.on('dialog', (dialog) => dialog.accept());
   const firstFrames = [];
   const loads = [];
   for (let i = 0; i < LOADS; ++i) {
@@ -87,7 +89,7 @@ try {
   console.log(`key-ms-max ${Math.max(...latencies).toFixed(2)}`);
   console.log(`key-ms-median ${median(latencies).toFixed(2)}`);
   console.log(`keys ${latencies.length}`);
-  console.log(`wasm-memory-bytes ${await page.evaluate(() => wasmMemory.buffer.byteLength)}`);
+  console.log(`wasm-memory-bytes ${await page.evaluate(() => window.talivornexaRun.memoryBytes())}`);
   console.log(`browser-rss-kib ${treeRss(browser.process().pid)}`);
 } finally {
   await browser.close();

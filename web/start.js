@@ -16,6 +16,8 @@
   const end = document.getElementById('end');
   // loading, running, over (a new run may start) or failed.
   let state = 'loading';
+  // The run's program, made anew for each run.
+  let program = null;
 
   if (typeof WebAssembly !== 'object') {
     status.textContent = NO_WEBASSEMBLY;
@@ -42,7 +44,8 @@
     end.hidden = true;
     window.addEventListener('beforeunload', askBeforeLeaving);
     let started = false;
-    window.talivornexaProgram({
+    // The program's runtime fills in this very object: its memory is read from it.
+    program = {
       // Once it runs, the screen's own hint says where to type, and the screen has the
       // room the words took.
       onRuntimeInitialized() {
@@ -56,7 +59,8 @@
         status.hidden = false;
         window.talivornexaPage.fit();
       },
-    }).catch(() => {});
+    };
+    window.talivornexaProgram(program).catch(() => {});
     document.getElementById('keys').focus();
   }
 
@@ -90,5 +94,6 @@
     if (state === 'over') begin();
   });
   document.addEventListener('DOMContentLoaded', begin);
-  window.talivornexaRun = {over};
+  // For benchmarks: the bytes of memory the running program holds.
+  window.talivornexaRun = {over, memoryBytes: () => program?.HEAPU8?.buffer.byteLength ?? 0};
 })();
