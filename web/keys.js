@@ -34,6 +34,14 @@
     return printable ? textKeys(event.key) : null;
   }
 
+  // A key as pressed, for the key table to read once it has come; null for a key of a
+  // composition.
+  function pressedKey(event) {
+    if (composing(event)) return null;
+    const {key, ctrlKey, altKey, metaKey} = event;
+    return {key, ctrlKey, altKey, metaKey};
+  }
+
   // Text as if typed key by key: a line end of any system is one Enter, the erase
   // controls erase, other controls are not typed. Characters outside code page 437 are
   // the program's to replace, as the terminal build does.
@@ -105,5 +113,5 @@
     }
   }
 
-  Object.assign(keys, {namedKind, keyDownKeys, textKeys, EDIT_KINDS, ReplyField});
+  Object.assign(keys, {namedKind, keyDownKeys, pressedKey, textKeys, EDIT_KINDS, ReplyField});
 })(typeof module === 'object' ? module.exports : (window.talivornexaKeys = {}));

@@ -1,8 +1,8 @@
 // The run as lines of text beside the canvas: the live region a screen reader reads, which
 // is also the line view shown where the screen's cells would be too small to read; the
 // reply field; the scores as a table; the switch between the screen and the lines.
-// web/page.js makes it with window.talivornexaLines({screen, keysQueued}) (the cells shown,
-// how many keys wait for the program) and hands it the plain lines and the reply.
+// web/page.js makes it with window.talivornexaLines({screen}) (the cells shown) and hands
+// it the plain lines and what a prompt asks for.
 'use strict';
 
 window.talivornexaLines = (() => {
@@ -47,7 +47,7 @@ window.talivornexaLines = (() => {
         .map((m) => [m[1].trim(), m[2]]);
   }
 
-  function make({screen, keysQueued}) {
+  function make({screen}) {
     const live = document.getElementById('lines');
     const input = document.getElementById('keys');
     const table = document.getElementById('scores');
@@ -173,17 +173,10 @@ window.talivornexaLines = (() => {
       table.hidden = false;
     }
 
-    // The reply field holds the reply as the program has it, once it has taken every key
-    // queued (else it would show a reply older than what was typed), and not while an
-    // input method composes in it.
-    let composing = false;
-    input.addEventListener('compositionstart', () => { composing = true; });
-    input.addEventListener('compositionend', () => { composing = false; });
-    function reply(typed, number) {
+    // Where a number is asked, an on-screen keyboard shows its number pad.
+    function keypad(number) {
       const mode = number ? 'numeric' : 'text';
       if (input.inputMode !== mode) input.inputMode = mode;
-      if (keysQueued() > 0 || composing) return;
-      if (input.value !== typed) input.value = typed;
     }
 
     // A new run: its lines go on below the last one's, the scores hidden until it has its
@@ -218,7 +211,7 @@ window.talivornexaLines = (() => {
     window.addEventListener('resize', showView);
     showView();
 
-    return {add, flush, text, reply, newRun, held: () => pending !== null};
+    return {add, flush, text, keypad, newRun, held: () => pending !== null};
   }
 
   return make;

@@ -7,7 +7,8 @@
 (() => {
   const {COLS, ROWS, WIDTH, HEIGHT, CURSOR_HALF_PERIOD_MS, PALETTE, drawCell, Cursor} =
       window.talivornexaCells;
-  const {namedKind, keyDownKeys, textKeys, EDIT_KINDS, ReplyField} = window.talivornexaKeys;
+  const {namedKind, keyDownKeys, pressedKey, textKeys, EDIT_KINDS, ReplyField} =
+      window.talivornexaKeys;
 
   const font = window.talivornexaFont;
   const glyphs = Uint8Array.from(atob(font.glyphs), (c) => c.charCodeAt(0));
@@ -35,10 +36,7 @@
   const beside = [...main.children].filter(
       (element) => element !== canvas && getComputedStyle(element).position === 'static');
   // The live region, the line view and the reply field.
-  const lines = window.talivornexaLines({
-    screen: () => cellsOf(cells),
-    keysQueued: () => queue.length - head,
-  });
+  const lines = window.talivornexaLines({screen: () => cellsOf(cells)});
 
   function drawAt(index) {
     drawCell(pixels, glyphs, index, glyphOf.get(cells[index * 2]), cells[index * 2 + 1],
@@ -148,12 +146,8 @@
   function onKeyDown(event) {
     const typed = keyDownKeys(event, namedKeys || []);
     if (typed === null) {
-      const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
-      const anyRow = [{key, ctrl: event.ctrlKey, kind: 'Pending'}];
-      if (namedKeys === null && keyDownKeys(event, anyRow)) {
-        const {ctrlKey, altKey, metaKey} = event;
-        push([['Pending', {key: event.key, ctrlKey, altKey, metaKey}]]);
-      }
+      const pressed = namedKeys === null ? pressedKey(event) : null;
+      if (pressed) push([['Pending', pressed]]);
       return;
     }
     event.preventDefault();
@@ -276,10 +270,14 @@
       readPending();
     },
     plainLines: lines.add,
-    // The reply as the program has it, which the field then holds.
+    // The reply as the program has it, which the field then holds: once the program has
+    // taken every key queued (else the field would go back to an older reply), and not
+    // while an input method composes in it.
     reply(typed, number) {
-      lines.reply(typed, number);
-      if (!field.composing) field.reset(input.value);
+      lines.keypad(number);
+      if (queue.length > head || field.composing) return;
+      if (input.value !== typed) input.value = typed;
+      field.reset(typed);
     },
     offerCopy,
     newRun,
